@@ -1,0 +1,86 @@
+#include "engine/data/schema.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/data/codec.h"
+#include "engine/data/type_builder.h"
+
+namespace engine {
+
+std::string LoadContext::Where() const {
+  std::string out = file.empty() ? std::string() : file + ": ";
+  if (!objectPath.empty()) out += objectPath + ": ";
+  if (!field.empty()) out += "field \"" + field + "\": ";
+  return out;
+}
+
+void LoadContext::Fail(std::string_view message) const { throw DataError(Where() + std::string(message)); }
+
+void LoadContext::Defer(std::function<void(LoadContext&)> fixup) {
+  fixups_.push_back({objectPath, field, holder, std::move(fixup)});
+}
+
+void LoadContext::RunFixups() {
+  std::vector<Fixup> pending;
+  pending.swap(fixups_);
+  const std::string savedPath = objectPath, savedField = field;
+  GameObject* savedHolder = holder;
+  for (Fixup& f : pending) {
+    objectPath = f.objectPath;
+    field = f.field;
+    holder = f.holder;
+    f.run(*this);
+  }
+  objectPath = savedPath;
+  field = savedField;
+  holder = savedHolder;
+}
+
+GameObject* LoadContext::Resolve(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  if (path.front() == '/') return findAbsolute ? findAbsolute(path) : nullptr;
+  // Relative to the object holding the field; "." is that object.
+  if (!holder) return nullptr;
+  if (path == ".") return holder;
+  if (path.starts_with("./")) path.remove_prefix(2);
+  Transform* t = holder->transform().Find(path);
+  return t ? &t->gameObject() : nullptr;
+}
+
+const FieldInfo* ClassSchema::Field(std::string_view n) const {
+  for (const FieldInfo& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* ClassSchema::Method(std::string_view n) const {
+  for (const MethodInfo& m : methods)
+    if (m.name == n) return &m;
+  return nullptr;
+}
+
+std::string Show(const Json& j) {
+  std::string text = j.dump();
+  if (text.size() > 60) text = text.substr(0, 57) + "...";
+  return text;
+}
+
+Json WritePath(const GameObject* object) { return object ? Json(object->Path()) : Json(nullptr); }
+
+void ReadFields(const ClassSchema& schema, void* self, const Json& object, LoadContext& ctx,
+                std::initializer_list<std::string_view> skipKeys) {
+  const std::string outer = ctx.field;
+  for (const auto& [key, value] : object.items()) {
+    bool skip = false;
+    for (std::string_view k : skipKeys) skip = skip || k == key;
+    if (skip) continue;
+    ctx.field = outer.empty() ? key : outer + "." + key;
+    const FieldInfo* f = schema.Field(key);
+    if (!f) ctx.Fail("unknown field of " + schema.name);
+    f->read(self, value, ctx);
+  }
+  ctx.field = outer;
+}
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#pragma once
+// Describing a type once for the data layer:
+//
+//   void GameController::Describe(engine::TypeBuilder<GameController>& t) {
+//     t.Name("GameController");
+//     t.Field("PlayPanel", &GameController::PlayPanel);
+//     t.Method("PanelSettings", &GameController::PanelSettings);
+//   }
+//
+// Components are then registered by name (Registry::Add<T>()); plain structs with a Describe
+// become usable as fields (lists of job records, say).
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "engine/core/component.h"
+#include "engine/data/codec.h"
+#include "engine/data/schema.h"
+
+namespace engine {
+
+template <class T>
+concept Described = requires(TypeBuilder<T>& b) { T::Describe(b); };
+
+template <class T>
+const ClassSchema& SchemaOf();
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(ClassSchema& schema) : s_(schema) {}
+
+  TypeBuilder& Name(std::string name) {
+    s_.name = std::move(name);
+    return *this;
+  }
+  // Execution order of a component type: lower runs first in every phase.
+  TypeBuilder& Order(int order) {
+    s_.order = order;
+    return *this;
+  }
+
+  template <class U, class C>
+  TypeBuilder& Field(std::string name, U C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "the member must belong to the described type or a base");
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = Codec<U>::Kind();
+    f.textIsString = TextIsString<Codec<U>>();
+    f.read = [member](void* self, const Json& j, LoadContext& ctx) { Codec<U>::Read(static_cast<T*>(self)->*member, j, ctx); };
+    f.write = [member](const void* self) { return Codec<U>::Write(static_cast<const T*>(self)->*member); };
+    f.copy = [member](void* self, const void* original, const Remap& remap) {
+      Codec<U>::Copy(static_cast<T*>(self)->*member, static_cast<const T*>(original)->*member, remap);
+    };
+    s_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class R, class C>
+  TypeBuilder& Method(std::string name, R (C::*fn)()) {
+    static_assert(std::is_base_of_v<C, T>);
+    MethodInfo m;
+    m.name = std::move(name);
+    m.call = [fn](void* self, const Json*, LoadContext&) { (static_cast<T*>(self)->*fn)(); };
+    s_.methods.push_back(std::move(m));
+    return *this;
+  }
+
+  template <class R, class C, class A>
+  TypeBuilder& Method(std::string name, R (C::*fn)(A)) {
+    static_assert(std::is_base_of_v<C, T>);
+    using Arg = std::remove_cvref_t<A>;
+    MethodInfo m;
+    m.name = std::move(name);
+    m.hasArg = true;
+    m.argKind = Codec<Arg>::Kind();
+    m.argTextIsString = TextIsString<Codec<Arg>>();
+    m.call = [fn](void* self, const Json* arg, LoadContext& ctx) {
+      Arg value{};
+      Codec<Arg>::Read(value, *arg, ctx);
+      ctx.RunFixups();
+      (static_cast<T*>(self)->*fn)(value);
+    };
+    m.checkArg = [](const Json& arg, const LoadContext& where) {
+      LoadContext scratch;  // references are checked when the call is made
+      scratch.file = where.file;
+      scratch.objectPath = where.objectPath;
+      scratch.field = where.field;
+      Arg value{};
+      Codec<Arg>::Read(value, arg, scratch);
+    };
+    s_.methods.push_back(std::move(m));
+    return *this;
+  }
+
+ private:
+  ClassSchema& s_;
+};
+
+template <class T>
+const ClassSchema& SchemaOf() {
+  static const ClassSchema schema = [] {
+    ClassSchema s;
+    s.name = detail::DemangledName(typeid(T));
+    if constexpr (std::is_base_of_v<Component, T>)
+      s.self = [](Component* c) -> void* { return static_cast<T*>(c); };
+    TypeBuilder<T> builder(s);
+    if constexpr (Described<T>) T::Describe(builder);
+    return s;
+  }();
+  return schema;
+}
+
+void ReadFields(const ClassSchema& schema, void* self, const Json& object, LoadContext& ctx,
+                std::initializer_list<std::string_view> skipKeys = {});
+
+// Plain structs with a Describe read from a JSON object of their fields.
+template <class T>
+struct Codec<T, std::enable_if_t<Described<T> && !std::is_base_of_v<Component, T>>> {
+  static std::string Kind() { return SchemaOf<T>().name; }
+  static void Read(T& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("expected an object of " + Kind() + " fields, got " + Show(j));
+    ReadFields(SchemaOf<T>(), &v, j, ctx);
+  }
+  static Json Write(const T& v) {
+    Json out = Json::object();
+    for (const FieldInfo& f : SchemaOf<T>().fields) out[f.name] = f.write(&v);
+    return out;
+  }
+  static void Copy(T& d, const T& s, const Remap& remap) {
+    for (const FieldInfo& f : SchemaOf<T>().fields) f.copy(&d, &s, remap);
+  }
+};
+
+}  // namespace engine
