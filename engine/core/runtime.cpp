@@ -147,6 +147,7 @@ void Runtime::Step(double unscaledSeconds) {
   scheduler_.RunAfterUpdate();
   RunPhase(lateUpdate_, &Component::LateUpdate);
   scheduler_.RunEndOfFrame();
+  for (auto& s : subsystems_) s->LateFrame(*this);
 
   if (rendering_)
     for (auto& s : subsystems_) s->Render(*this);

@@ -8,7 +8,7 @@
 //   3. while the accumulated game time allows: FixedUpdate, a physics step, trigger and
 //      collision events (none at time scale 0; at most maximumDeltaTime per frame)
 //   4. Update, then routines waiting for time, the next frame or a condition, and delayed calls
-//   5. LateUpdate, then end-of-frame routines
+//   5. LateUpdate, then end-of-frame routines, then subsystems' late-frame work (sound)
 //   6. rendering (skipped headless): subsystems render, OnGUI
 //   7. destruction and scene loads take effect
 #include <memory>

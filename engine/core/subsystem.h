@@ -13,6 +13,7 @@ class Subsystem {
   virtual void BeginFrame(Runtime&) {}               // gather input
   virtual void FixedStep(Runtime&, float /*dt*/) {}  // one physics step
   virtual void AfterFixedStep(Runtime&) {}           // trigger and collision events
+  virtual void LateFrame(Runtime&) {}                // after LateUpdate, headless too (sound)
   virtual void Render(Runtime&) {}                   // skipped headless
   virtual void SceneUnloading(Runtime&, Scene&) {}
 };
