@@ -98,7 +98,11 @@ void Runtime::RunStarts() {
   std::vector<Component*> queue;
   queue.swap(startQueue_);
   std::stable_sort(queue.begin(), queue.end(), RunsBefore);
-  for (Component* c : queue) {
+  // Refs: a Start may free a queued component outright through DestroyImmediate.
+  std::vector<Ref<Component>> refs(queue.begin(), queue.end());
+  for (const Ref<Component>& r : refs) {
+    Component* c = r.get();
+    if (!c) continue;
     c->startQueued_ = false;
     if (c->live_ && !c->started_ && !c->destroying_) {
       c->started_ = true;
@@ -108,14 +112,15 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunPhase(PhaseList& list, void (Component::*hook)()) {
-  list.Merge();
-  // Components added meanwhile wait in `added`; nothing is freed before the frame ends.
-  const std::size_t n = list.items.size();
-  Component* const* items = list.items.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = items[i];
-    if (c->live_ && c->started_ && !c->destroying_) (c->*hook)();
+  if (list.running == 0) list.Merge();
+  // Components added meanwhile wait in `added`; those freed meanwhile (DestroyImmediate) leave
+  // a null behind, so the walk neither skips nor repeats an entry.
+  ++list.running;
+  for (std::size_t i = 0; i < list.items.size(); ++i) {
+    Component* c = list.items[i];
+    if (c && c->live_ && c->started_ && !c->destroying_) (c->*hook)();
   }
+  if (--list.running == 0) std::erase(list.items, nullptr);
 }
 
 void Runtime::Step(double unscaledSeconds) {
@@ -202,6 +207,8 @@ void Runtime::FlushDestroyed() {
       if (!c || c->gameObject_->destroying_) continue;  // goes with its object below
       std::vector<Component*> dying{c};
       EndComponents(dying);
+      c = r.get();  // its OnDestroy may have taken the whole object down
+      if (!c) continue;
       auto& list = c->gameObject_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
@@ -226,9 +233,10 @@ void Runtime::EndComponents(std::vector<Component*>& dying) {
     }
   }
   for (Component* c : dying) scheduler_.StopOwned(c, true, true);
-  const auto gone = [](const Component* c) { return c->destroying_; };
+  const auto gone = [](const Component* c) { return c && c->destroying_; };
   for (PhaseList* list : {&fixedUpdate_, &update_, &lateUpdate_, &onGUI_}) {
-    std::erase_if(list->items, gone);
+    if (list->running > 0) std::replace_if(list->items.begin(), list->items.end(), gone, nullptr);
+    else std::erase_if(list->items, gone);
     std::erase_if(list->added, gone);
   }
   std::erase_if(startQueue_, gone);

@@ -123,6 +123,8 @@ class Runtime {
   struct PhaseList {
     std::vector<Component*> items;
     std::vector<Component*> added;
+    // While a phase walks `items`, components that go are nulled rather than erased.
+    int running = 0;
     void Merge();
   };
   static bool ObjectActive(const GameObject& o);

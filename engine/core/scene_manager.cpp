@@ -66,6 +66,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   auto op = std::make_shared<AsyncOperation>();
   if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
     op->failed_ = true;
+    op->done_ = true;  // ended, so a waiting loader stops waiting
     runtime_.Fail("scene index " + std::to_string(buildIndex) + " is not in the build order");
     return op;
   }
@@ -78,6 +79,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
   if (index < 0) {
     auto op = std::make_shared<AsyncOperation>();
     op->failed_ = true;
+    op->done_ = true;
     runtime_.Fail("scene \"" + std::string(name) + "\" is not in the build order");
     return op;
   }
@@ -87,7 +89,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 void SceneManager::Request(std::string name, int index, bool async, std::shared_ptr<AsyncOperation> op) {
   if (pending_) {
     Log::Warning("scene load of \"" + pending_->name + "\" replaced by \"" + name + "\"");
-    if (pending_->op) pending_->op->failed_ = true;
+    if (pending_->op) pending_->op->failed_ = pending_->op->done_ = true;
     Discard(std::move(pending_));
   }
   pending_ = std::make_unique<Pending>();

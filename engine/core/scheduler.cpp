@@ -31,6 +31,15 @@ void SetWait(Routine::promise_type& promise, WaitKind kind, double seconds, std:
 }
 }  // namespace detail
 
+namespace {
+// A component being destroyed gets no more updates from the call on, routines and calls included.
+bool OwnerGone(const RoutineSlot& slot) {
+  if (!slot.owned) return false;
+  const Component* owner = slot.owner.get();
+  return !owner || owner->destroyed();
+}
+}  // namespace
+
 Scheduler::~Scheduler() { Clear(); }
 
 RoutineId Scheduler::Start(Component* owner, Routine routine) {
@@ -127,7 +136,7 @@ void Scheduler::RunAfterUpdate() {
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     RoutineSlot& slot = *slots_[i];
     if (slot.killed || slot.running || slot.frame >= frame) continue;
-    if (slot.owned && !slot.owner) {
+    if (OwnerGone(slot)) {
       Kill(slot);
       continue;
     }
@@ -165,7 +174,7 @@ void Scheduler::RunEndOfFrame() {
   for (std::size_t i = 0; i < count; ++i) {
     RoutineSlot& slot = *slots_[i];
     if (slot.killed || slot.running || slot.kind != WaitKind::EndOfFrame) continue;
-    if (slot.owned && !slot.owner) {
+    if (OwnerGone(slot)) {
       Kill(slot);
       continue;
     }

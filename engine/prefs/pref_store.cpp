@@ -71,26 +71,31 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
   return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
 }
 
-// A row in the layout that Set writes, or nothing.
-std::optional<PrefValue> DecodeValue(sqlite3_stmt* stmt, int kindColumn, int valueColumn) {
+// A row in the layout that Set writes; false for anything else. (An out-parameter rather than
+// an optional<variant>: GCC 12 warns falsely about the latter once inlined.)
+bool DecodeValue(sqlite3_stmt* stmt, int kindColumn, int valueColumn, PrefValue& out) {
   int64_t kind = sqlite3_column_int64(stmt, kindColumn);
   int type = sqlite3_column_type(stmt, valueColumn);
   if (kind == static_cast<int64_t>(PrefKind::Int) && type == SQLITE_INTEGER) {
     int64_t v = sqlite3_column_int64(stmt, valueColumn);
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
-    return PrefValue(static_cast<int32_t>(v));
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+    out = static_cast<int32_t>(v);
+    return true;
   }
   if (kind == static_cast<int64_t>(PrefKind::Float) && type == SQLITE_FLOAT) {
-    return PrefValue(static_cast<float>(sqlite3_column_double(stmt, valueColumn)));
+    out = static_cast<float>(sqlite3_column_double(stmt, valueColumn));
+    return true;
   }
   // SQLite stores a NaN as NULL.
   if (kind == static_cast<int64_t>(PrefKind::Float) && type == SQLITE_NULL) {
-    return PrefValue(std::numeric_limits<float>::quiet_NaN());
+    out = std::numeric_limits<float>::quiet_NaN();
+    return true;
   }
   if (kind == static_cast<int64_t>(PrefKind::Text) && type == SQLITE_TEXT) {
-    return PrefValue(ColumnText(stmt, valueColumn));
+    out = ColumnText(stmt, valueColumn);
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace
@@ -202,9 +207,9 @@ PrefStore::OpenResult PrefStore::ProbeAndLoad(std::string& error) {
       return IsCorruption(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Corrupt : OpenResult::Unusable;
     }
     while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-      std::optional<PrefValue> value = DecodeValue(stmt.get(), 1, 2);
-      if (value) {
-        loaded.insert_or_assign(ColumnText(stmt.get(), 0), std::move(*value));
+      PrefValue value;
+      if (DecodeValue(stmt.get(), 1, 2, value)) {
+        loaded.insert_or_assign(ColumnText(stmt.get(), 0), std::move(value));
       } else {
         ++unread;
       }
