@@ -88,10 +88,15 @@ void ScenarioRunner::Failed(const std::string& what) const {
 void ScenarioRunner::StepFrame() {
   runtime_.Step(frameSeconds());
   if (!runtime_.quitRequested()) return;
-  if (!runtime_.failure().empty())
-    throw ScenarioExit{3, file_.string() + ":" + std::to_string(line_) + ": the game stopped on broken data (logged above)"};
+  CheckBrokenData();
   throw ScenarioExit{1, file_.string() + ":" + std::to_string(line_) + ": the game quit (exit code " +
                             std::to_string(runtime_.exitCode()) + ") before the scenario ended"};
+}
+
+// Broken data can stop the game outside a frame too (a scene that is not in the build order).
+void ScenarioRunner::CheckBrokenData() const {
+  if (runtime_.quitRequested() && !runtime_.failure().empty())
+    throw ScenarioExit{3, file_.string() + ":" + std::to_string(line_) + ": the game stopped on broken data (logged above)"};
 }
 
 void ScenarioRunner::StepSeconds(double seconds) {
@@ -168,6 +173,7 @@ std::string ScenarioRunner::Condition::Text() const {
   std::string t = subject;
   for (const std::string& a : args) t += " " + a;
   t += " " + op + " " + value;
+  if (!toleranceText.empty()) t += " within " + toleranceText;
   return t;
 }
 
@@ -190,6 +196,7 @@ ScenarioRunner::Condition ScenarioRunner::ParseCondition(const Args& words, std:
   std::size_t valueEnd = end;
   if (c.op == "~=" && end >= i + 2 && words[end - 2] == "within") {
     if (!ParseDouble(words[end - 1], c.tolerance) || c.tolerance < 0) Malformed("\"within\" needs a tolerance");
+    c.toleranceText = words[end - 1];
     valueEnd = end - 2;
   }
   if (i >= valueEnd) Malformed("missing value after \"" + c.op + "\"");
@@ -247,6 +254,7 @@ int ScenarioRunner::Run() {
       auto it = commands_.find(words[0]);
       if (it == commands_.end()) Malformed("unknown command \"" + words[0] + "\"");
       it->second(*this, Args(words.begin() + 1, words.end()));
+      CheckBrokenData();
     }
   } catch (const ScenarioExit& e) {
     err_ << e.message << "\n";

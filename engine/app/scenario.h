@@ -54,9 +54,11 @@ class ScenarioRunner {
     std::string op;
     std::string value;
     double tolerance = 1e-3;
+    std::string toleranceText;  // as written after "within", when it was
     std::string Text() const;
   };
   void AddBuiltins();
+  void CheckBrokenData() const;
   Condition ParseCondition(const Args& words, std::size_t begin, std::size_t end) const;
   std::string Read(const Condition& c);
   bool Holds(const Condition& c, const std::string& actual) const;

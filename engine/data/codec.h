@@ -37,10 +37,23 @@ struct Codec<bool> {
   static void Copy(bool& d, const bool& s, const Remap&) { d = s; }
 };
 
+// A number that a float holds without turning into infinity.
+inline bool FitsFloat(const Json& j) {
+  const double d = j.get<double>();
+  return std::isfinite(d) && std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 template <>
 struct Codec<int> {
   static std::string Kind() { return "integer"; }
   static void Read(int& v, const Json& j, LoadContext& ctx) {
+    // Read apart from signed ones: above 2^63 a signed read wraps into range.
+    if (j.is_number_unsigned()) {
+      if (j.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max()))
+        ctx.Fail("integer " + Show(j) + " is out of range");
+      v = static_cast<int>(j.get<unsigned long long>());
+      return;
+    }
     if (j.is_number_integer()) {
       const auto wide = j.get<long long>();
       if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
@@ -66,6 +79,7 @@ struct Codec<float> {
   static std::string Kind() { return "number"; }
   static void Read(float& v, const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number, got " + Show(j));
+    if (!FitsFloat(j)) ctx.Fail("number " + Show(j) + " is out of range");
     v = j.get<float>();
   }
   static Json Write(const float& v) { return v; }
@@ -93,9 +107,10 @@ struct VecCodec {
   static void Read(V& v, const Json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() != N) ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + Show(j));
     for (int i = 0; i < N; ++i) {
-      if (!j[static_cast<std::size_t>(i)].is_number())
-        ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + Show(j));
-      v[i] = j[static_cast<std::size_t>(i)].template get<float>();
+      const Json& e = j[static_cast<std::size_t>(i)];
+      if (!e.is_number()) ctx.Fail("expected an array of " + std::to_string(N) + " numbers, got " + Show(j));
+      if (!FitsFloat(e)) ctx.Fail("number " + Show(e) + " is out of range");
+      v[i] = e.template get<float>();
     }
   }
   static Json Write(const V& v) {
@@ -135,7 +150,7 @@ struct Codec<Color> {
       float ch[4] = {1, 1, 1, 1};
       bool ok = true;
       for (std::size_t i = 0; i < j.size(); ++i) {
-        ok = ok && j[i].is_number();
+        ok = ok && j[i].is_number() && FitsFloat(j[i]);
         if (ok) ch[i] = j[i].get<float>();
       }
       if (ok) {

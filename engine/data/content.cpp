@@ -77,8 +77,11 @@ void Content::LoadLayers(Layers& layers) {
   }
 }
 
+// Scene files name layers, so the content's layer names come with its scenes.
 ContentScenes::ContentScenes(Runtime& runtime, std::shared_ptr<Content> content, std::vector<std::string> buildOrder)
-    : runtime_(runtime), content_(std::move(content)), order_(std::move(buildOrder)) {}
+    : runtime_(runtime), content_(std::move(content)), order_(std::move(buildOrder)) {
+  content_->LoadLayers(runtime_.layers());
+}
 
 std::unique_ptr<SceneBuild> ContentScenes::Begin(const std::string& name, Scene& target) {
   return std::make_unique<FileSceneBuild>(runtime_, *content_, Content::ScenePath(name), target);

@@ -37,7 +37,8 @@ class Content {
   std::map<std::string, std::unique_ptr<Json>> documents_;
 };
 
-// Scenes built from content/scenes/NAME.scene.json in build.json's order.
+// Scenes built from content/scenes/NAME.scene.json in build.json's order. Applies the content's
+// layers.json to the runtime (throws DataError when it is malformed).
 class ContentScenes : public SceneSource {
  public:
   ContentScenes(Runtime& runtime, std::shared_ptr<Content> content, std::vector<std::string> buildOrder);

@@ -1,5 +1,8 @@
 #include "engine/data/scene_builder.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -122,6 +125,12 @@ GameObject* ObjectBuilder::Build(const Json& entry, Scene& scene, GameObject* pa
 void ObjectBuilder::AddComponents(GameObject& object, const Json& list, bool overrideExisting) {
   ctx_.field = "components";
   if (!list.is_array()) ctx_.Fail("expected a list of components, got " + Show(list));
+  // A prefab instance's entries override its components of the same type in order, each once;
+  // entries beyond those add new components.
+  std::vector<Component*> unclaimed;
+  if (overrideExisting)
+    for (const auto& c : object.components())
+      if (!c->destroyed()) unclaimed.push_back(c.get());
   for (std::size_t i = 0; i < list.size(); ++i) {
     const Json& entry = list[i];
     ctx_.field = "components[" + std::to_string(i) + "]";
@@ -130,7 +139,13 @@ void ObjectBuilder::AddComponents(GameObject& object, const Json& list, bool ove
     const std::string typeName = entry["type"].get<std::string>();
     const ComponentType* type = Registry::Global().Find(typeName);
     if (!type) ctx_.Fail("unknown component type \"" + typeName + "\"");
-    Component* c = overrideExisting ? object.GetComponentByTypeName(typeName) : nullptr;
+    Component* c = nullptr;
+    auto claim = std::find_if(unclaimed.begin(), unclaimed.end(),
+                              [&](const Component* u) { return u && u->type().name == typeName; });
+    if (claim != unclaimed.end()) {
+      c = *claim;
+      *claim = nullptr;
+    }
     if (!c) c = object.AddComponent(*type);
     if (!c) ctx_.Fail("component type \"" + typeName + "\" cannot be created");
     ctx_.field = typeName;
@@ -146,7 +161,12 @@ void ObjectBuilder::AddComponents(GameObject& object, const Json& list, bool ove
 }
 
 GameObject* ObjectBuilder::BuildPrefab(const std::string& name, Scene& scene, GameObject* parent, bool* hold) {
-  if (prefabDepth_ >= kMaxPrefabDepth) ctx_.Fail("prefabs nest deeper than 16; does \"" + name + "\" contain itself?");
+  if (std::find(prefabChain_.begin(), prefabChain_.end(), name) != prefabChain_.end()) {
+    std::string chain;
+    for (const std::string& p : prefabChain_) chain += p + " > ";
+    ctx_.Fail("prefab \"" + name + "\" contains itself (" + chain + name + ")");
+  }
+  if (prefabDepth_ >= kMaxPrefabDepth) ctx_.Fail("prefabs nest deeper than 16 at \"" + name + "\"");
   const std::string rel = Content::PrefabPath(name);
   if (!content_.Exists(rel)) ctx_.Fail("no prefab \"" + name + "\" (" + (content_.root() / rel).string() + ")");
   const Json& doc = content_.Document(rel);
@@ -164,8 +184,16 @@ GameObject* ObjectBuilder::BuildPrefab(const std::string& name, Scene& scene, Ga
     return t ? &t->gameObject() : nullptr;
   };
   ObjectBuilder nested(content_, pctx, prefabDepth_ + 1);
-  root = nested.Build(doc, scene, parent, hold);
-  pctx.RunFixups();
+  nested.prefabChain_ = prefabChain_;
+  nested.prefabChain_.push_back(name);
+  try {
+    root = nested.Build(doc, scene, parent, hold);
+    pctx.RunFixups();
+  } catch (const DataError& e) {
+    // Bad data in a prefab also names the scene entry that uses it (once, at the outermost).
+    if (prefabDepth_ == 0 && !ctx_.file.empty()) ctx_.Fail(e.what());
+    throw;
+  }
   return root;
 }
 
@@ -222,6 +250,7 @@ void Codec<Prefab>::Read(Prefab& p, const Json& j, LoadContext& ctx) {
   }
   if (!j.is_string()) ctx.Fail("expected a prefab name, got " + Show(j));
   p.name = j.get<std::string>();
+  if (p.name == "null") p.name.clear();  // typed text, as a reference reads it
   if (Content* content = ctx.runtime ? ContentOf(*ctx.runtime) : nullptr)
     if (!p.name.empty() && !content->Exists(Content::PrefabPath(p.name))) ctx.Fail("no prefab \"" + p.name + "\"");
 }
@@ -275,8 +304,11 @@ namespace {
 
 using Pairs = std::vector<std::pair<const Component*, Component*>>;
 
-GameObject* CloneTree(const GameObject& src, Scene& scene, GameObject* parent, Remap& remap, Pairs& pairs, bool hold) {
+// `made` holds the copies built so far: a copy placed inside its own original is not copied again.
+GameObject* CloneTree(const GameObject& src, Scene& scene, GameObject* parent, Remap& remap, Pairs& pairs,
+                      std::unordered_set<const GameObject*>& made, bool hold) {
   GameObject* o = scene.CreateObject(src.name(), parent);
+  made.insert(o);
   if (hold || !src.activeSelf()) o->SetActive(false);
   remap[&src] = o;
   o->SetTag(src.tag());
@@ -291,8 +323,11 @@ GameObject* CloneTree(const GameObject& src, Scene& scene, GameObject* parent, R
     remap[c.get()] = copy;
     pairs.emplace_back(c.get(), copy);
   }
-  for (const auto& child : src.children())
-    if (!child->destroyed()) CloneTree(*child, scene, o, remap, pairs, false);
+  // Index walk: the copy may be growing inside this very list.
+  for (std::size_t i = 0; i < src.children().size(); ++i) {
+    const GameObject& child = *src.children()[i];
+    if (!child.destroyed() && !made.contains(&child)) CloneTree(child, scene, o, remap, pairs, made, false);
+  }
   return o;
 }
 
@@ -303,7 +338,10 @@ GameObject* CloneHeld(const GameObject& original, GameObject* parent) {
   if (!scene) scene = &original.scene();
   Remap remap;
   Pairs pairs;
-  GameObject* root = CloneTree(original, *scene, parent, remap, pairs, true);
+  std::unordered_set<const GameObject*> made;
+  GameObject* root = CloneTree(original, *scene, parent, remap, pairs, made, true);
+  // Under a parent the copy keeps the original's local pose; at the root, its world pose.
+  if (!parent) PlaceWorld(*root, original.transform().position(), original.transform().rotation());
   for (auto& [src, copy] : pairs) {
     copy->SetEnabled(src->enabled());
     const ClassSchema* schema = SchemaOfComponent(*src);

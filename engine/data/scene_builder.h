@@ -1,6 +1,7 @@
 #pragma once
 // Objects from data: scene files, prefabs, and clones of live objects.
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -31,6 +32,7 @@ class ObjectBuilder {
   Content& content_;
   LoadContext& ctx_;
   int prefabDepth_;
+  std::vector<std::string> prefabChain_;  // prefabs being built around this builder, outermost first
 };
 
 class FileSceneBuild : public SceneBuild {
@@ -72,8 +74,10 @@ struct Codec<Prefab> {
 // logged and gives null.
 GameObject* Instantiate(Runtime& runtime, const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
                         GameObject* parent = nullptr);
-// A copy of a live object and its subtree, with the registered fields of every component.
-// References into the subtree point at the copy's own objects; others stay as they are.
+// A copy of a live object and its subtree, with the registered fields of every component, named
+// "NAME(Clone)". References into the subtree point at the copy's own objects; others stay as
+// they are. Without a parent the copy is where the original is in the world; under a parent it
+// keeps the original's local pose.
 GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
 GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
                         GameObject* parent = nullptr);

@@ -1,0 +1,173 @@
+// The real haulway binary on the fixture content: exit codes 0 (every expectation held),
+// 1 (one failed), 2 (malformed or bad command line), 3 (broken data), and what it prints.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "app/window_flags.h"
+#include "data/temp_content.h"
+
+namespace {
+
+using haulway_test::TempContent;
+
+struct Result {
+  int code = -1;
+  std::string output;  // stdout and stderr together
+};
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Without a display, so that a build with a window cannot open one.
+Result RunHaulway(const std::vector<std::string>& args) {
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + Quote(HAULWAY_BIN);
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " 2>&1";
+  Result r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return r;
+  }
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
+  const int status = pclose(pipe);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const std::string kFixture = std::string(HAULWAY_TEST_DIR) + "/fixtures/content";
+
+class HaulwayBinaryTest : public ::testing::Test {
+ protected:
+  std::string Scenario(const std::string& name, const std::string& text) {
+    tmp_.Write(name, text);
+    return (tmp_.Path() / name).string();
+  }
+  std::string DataDir() const { return (tmp_.Path() / "data").string(); }
+  Result RunScenario(const std::string& file, const std::string& content = kFixture) {
+    return RunHaulway({"--headless", "--seed", "1", "--content", content, "--data-dir", DataDir(), "--scenario", file});
+  }
+
+  TempContent tmp_;
+};
+
+TEST_F(HaulwayBinaryTest, ScenarioExitCodes) {
+  const struct {
+    const char* script;
+    int code;
+    std::vector<std::string> mention;  // "@" stands for the scenario file
+  } cases[] = {
+      {"scene main\nexpect scene == main\nexpect count Spin == 3\necho ran to the end\n", 0, {"ran to the end"}},
+      {"scene main\nexpect scene == second\necho not reached\n", 1, {"@:2: expected scene == second, got main"}},
+      {"scene main\nframes ten\n", 2, {"@:2: frames ten", "frames needs a whole number"}},
+      {"scene main\nexpect active /Nowhere == true\n", 2, {"@:2:", "no object at \"/Nowhere\""}},
+      {"scene nowhere\n", 2, {"@:1:", "nowhere"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const std::string file = Scenario("run.scn", c.script);
+    const Result r = RunScenario(file);
+    EXPECT_EQ(r.code, c.code) << r.output;
+    for (std::string m : c.mention) {
+      if (m.starts_with("@")) m = file + m.substr(1);
+      EXPECT_NE(r.output.find(m), std::string::npos) << "no \"" << m << "\" in:\n" << r.output;
+    }
+    if (c.code != 0) {
+      EXPECT_EQ(r.output.find("not reached"), std::string::npos) << r.output;
+    }
+  }
+}
+
+TEST_F(HaulwayBinaryTest, BrokenDataExitsThreeNamingFileObjectAndField) {
+  TempContent broken;
+  broken.Write("build.json", R"({ "scenes": ["fine", "bad"] })");
+  broken.Scene("fine", R"({ "objects": [ { "name": "Ok" } ] })");
+  broken.Scene("bad", R"({ "objects": [ { "name": "Crate", "components": [ { "type": "Lifetime", "secnods": 2 } ] } ] })");
+
+  const Result scenario = RunScenario(Scenario("b.scn", "scene fine\nscene bad\necho not reached\n"), broken.Path().string());
+  EXPECT_EQ(scenario.code, 3) << scenario.output;
+  for (const char* m : {"bad.scene.json", "/Crate", "Lifetime.secnods", "broken data"})
+    EXPECT_NE(scenario.output.find(m), std::string::npos) << m << " in:\n" << scenario.output;
+  EXPECT_EQ(scenario.output.find("not reached"), std::string::npos);
+
+  const Result run = RunHaulway({"--headless", "--content", broken.Path().string(), "--data-dir", DataDir(), "--scene", "bad",
+                                 "--frames", "5"});
+  EXPECT_EQ(run.code, 3) << run.output;
+  EXPECT_NE(run.output.find("Lifetime.secnods"), std::string::npos) << run.output;
+
+  const Result missing = RunHaulway({"--headless", "--content", (tmp_.Path() / "none").string(), "--data-dir", DataDir(),
+                                     "--frames", "1"});
+  EXPECT_EQ(missing.code, 3) << missing.output;
+  EXPECT_NE(missing.output.find("build.json"), std::string::npos) << missing.output;
+}
+
+TEST_F(HaulwayBinaryTest, HeadlessRunsAndCommandLineErrors) {
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* mention;
+    bool usage;  // a bad command line also prints how to use it
+  } cases[] = {
+      {{"--headless", "--frames", "3"}, 0, "", false},
+      {{"--headless", "--scene", "second", "--frames", "2"}, 0, "", false},
+      {{"--headless", "--scene", "nowhere", "--frames", "2"}, 2, "\"nowhere\"", false},
+      {{"--headless", "--bogus"}, 2, "unknown flag \"--bogus\"", true},
+      {{"--headless", "--frames", "2", "--seed", "x"}, 2, "--seed needs a whole number", true},
+      {{"--help"}, 0, "usage: haulway", true},
+      {{"--headless", "--scenario", std::string(HAULWAY_TEST_DIR) + "/no/such.scn"}, 2, "no/such.scn", false},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--content", kFixture, "--data-dir", DataDir()});
+    const Result r = RunHaulway(args);
+    EXPECT_EQ(r.code, c.code) << r.output;
+    EXPECT_NE(r.output.find(c.mention), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("usage: haulway") != std::string::npos, c.usage) << r.output;
+  }
+}
+
+TEST_F(HaulwayBinaryTest, WithoutAWindowItSaysHowToRunHeadless) {
+  if (haulway_test::kWindowBuild) GTEST_SKIP() << "this build opens a window";
+  const Result r = RunHaulway({"--content", kFixture, "--data-dir", DataDir(), "--frames", "1"});
+  EXPECT_EQ(r.code, 2) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+  for (const char* flag : {"--size", "--fullscreen", "--screenshot"}) {
+    SCOPED_TRACE(flag);
+    std::vector<std::string> args = {"--headless", flag};
+    if (std::string(flag) != "--fullscreen") args.push_back(std::string(flag) == "--size" ? "800x600" : "shot.png");
+    const Result refused = RunHaulway(args);
+    EXPECT_EQ(refused.code, 2) << refused.output;
+    EXPECT_NE(refused.output.find(std::string(flag) + " is not available"), std::string::npos) << refused.output;
+  }
+}
+
+TEST_F(HaulwayBinaryTest, PreferencesLastFromOneRunToTheNext) {
+  const std::string first = Scenario("first.scn", "expect pref best == missing\npref-set best int 7\n");
+  const std::string second = Scenario("second.scn", "expect pref best == 7\nprefs clear\n");
+  const std::string third = Scenario("third.scn", "expect pref best == missing\n");
+  const Result a = RunScenario(first);
+  EXPECT_EQ(a.code, 0) << a.output;
+  const Result b = RunScenario(second);
+  EXPECT_EQ(b.code, 0) << b.output;
+  const Result c = RunScenario(third);
+  EXPECT_EQ(c.code, 0) << c.output;
+  const Result again = RunScenario(first);
+  EXPECT_EQ(again.code, 0) << again.output;
+  const Result elsewhere = RunHaulway({"--headless", "--content", kFixture, "--data-dir", (tmp_.Path() / "other").string(),
+                                       "--scenario", third});
+  EXPECT_EQ(elsewhere.code, 0) << elsewhere.output;
+}
+
+}  // namespace
