@@ -1,7 +1,9 @@
 #include "engine/app/app.h"
+#include "game/game_types.h"
 
 int main(int argc, char** argv) {
   engine::AppSetup setup;
   setup.defaultContent = HAULWAY_CONTENT_DIR;
+  setup.registerTypes = game::RegisterGameTypes;
   return engine::RunApp(argc, argv, setup);
 }

@@ -2,20 +2,51 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 
 #include "engine/app/command_line.h"
+#include "engine/app/input_commands.h"
 #include "engine/app/scenario.h"
+#include "engine/app/ui_scenario.h"
+#include "engine/app/window.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/data/content.h"
 #include "engine/data/engine_types.h"
+#include "engine/input/input.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/gl_device.h"
+#include "engine/render/image_io.h"
+#include "engine/render/render_subsystem.h"
+#include "engine/render/texture_library.h"
 
 namespace engine {
 
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr long long kScreenshotFrames = 30;
+
+// F12: haulway-YYYYMMDD-HHMMSS.png under the data directory's screenshots/.
+std::filesystem::path ScreenshotPath(const std::filesystem::path& dataDir) {
+  const std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  std::filesystem::path path = dataDir / "screenshots" / (std::string("haulway-") + stamp + ".png");
+  for (int i = 2; std::filesystem::exists(path); ++i)
+    path = dataDir / "screenshots" / (std::string("haulway-") + stamp + "-" + std::to_string(i) + ".png");
+  return path;
+}
+
+bool SaveScreen(const Window& window, const std::filesystem::path& path) {
+  std::string error;
+  if (!WritePng(path, *ReadScreenPixels(window.drawableSize()), &error)) {
+    Log::Error("screenshot: " + error);
+    return false;
+  }
+  Log::Info("screenshot: " + path.string());
+  return true;
+}
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -37,10 +68,22 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
     std::cout << Usage();
     return 0;
   }
-  if (!cl->headless && cl->scenario.empty()) {
-    std::cerr << "haulway: this build has no window yet. Run it headless:\n"
-                 "  haulway --headless [--scene NAME] [--frames N]\n";
+  if (cl->headless && !cl->screenshot.empty()) {
+    std::cerr << "haulway: --screenshot needs rendering; drop --headless (SDL_VIDEODRIVER=offscreen renders without a display)\n";
     return 2;
+  }
+  // Declared before the runtime, so the GL context outlives everything that draws with it.
+  std::unique_ptr<Window> window;
+  if (!cl->headless) {
+    WindowOptions options;
+    if (cl->size) options.size = {cl->size->first, cl->size->second};
+    options.fullscreen = cl->fullscreen;
+    options.vsync = cl->screenshot.empty();
+    window = Window::Open(options, &error);
+    if (!window) {
+      std::cerr << "haulway: " << error << "\n  without a display: SDL_VIDEODRIVER=offscreen, or --headless\n";
+      return 1;
+    }
   }
 
   RegisterEngineTypes();
@@ -50,6 +93,25 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
   runtime.SetPrefs(PrefStore::Open(cl->dataDir.empty() ? DefaultDataDir() : std::filesystem::path(cl->dataDir)));
   runtime.random().Seed(cl->seed.value_or(
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
+
+  // The first subsystem, so every later one reads this frame's input; the window feeds it.
+  Input& input = Input::Of(runtime);
+  if (window) window->AddEventListener([&input](const SDL_Event& e) { input.HandleEvent(e); });
+
+  RenderSubsystem* render = nullptr;
+  if (window) {
+    std::unique_ptr<GlDevice> device = GlDevice::Create(&error);
+    if (!device) {
+      std::cerr << "haulway: " << error << "\n";
+      return 1;
+    }
+    // First among the renderers: the UI's subsystem, added later, draws over the 3D view.
+    render = &runtime.AddSubsystem(std::make_unique<RenderSubsystem>(runtime, std::move(device)));
+    render->SetScreenSize(window->drawableSize());
+    runtime.SetRendering(true);
+    TextureLibrary::MakeAll();
+    Log::Info("render: " + window->contextDescription());
+  }
 
   const std::filesystem::path contentDir = cl->contentDir.empty() ? setup.defaultContent : std::filesystem::path(cl->contentDir);
   try {
@@ -74,6 +136,14 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
       if (runtime.quitRequested()) return runtime.exitCode();
     }
     ScenarioRunner runner(runtime, cl->scenario, std::cout, std::cerr);
+    if (window)
+      runner.AddCommand("screenshot", [&window](ScenarioRunner& r, const ScenarioRunner::Args& a) {
+        if (a.size() != 1) r.Malformed("usage: screenshot FILE");
+        // The last stepped frame is still in the back buffer: scenarios never swap.
+        if (!SaveScreen(*window, a[0])) r.Failed("screenshot: " + a[0] + " cannot be written");
+      });
+    AddInputScenarioCommands(runner);
+    AddUiScenarioCommands(runner);
     return runner.Run();
   }
 
@@ -83,8 +153,35 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
   }
   if (cl->scene.empty()) runtime.scenes().LoadScene(0);
   else runtime.scenes().LoadScene(cl->scene);
-  for (long long frame = 0; !runtime.quitRequested() && (!cl->frames || frame < *cl->frames); ++frame)
-    runtime.Step(kHeadlessFrame);
+  if (!window) {
+    for (long long frame = 0; !runtime.quitRequested() && (!cl->frames || frame < *cl->frames); ++frame)
+      runtime.Step(kHeadlessFrame);
+    return runtime.exitCode();
+  }
+
+  if (!cl->screenshot.empty()) {
+    // Fixed steps, so the same scene gives the same picture.
+    const long long frames = std::max(cl->frames.value_or(kScreenshotFrames), 1LL);
+    for (long long frame = 0; frame < frames && !runtime.quitRequested(); ++frame) {
+      window->PumpEvents();
+      render->SetScreenSize(window->drawableSize());
+      runtime.Step(kHeadlessFrame);
+      if (frame + 1 < frames) window->Present();
+    }
+    if (runtime.quitRequested() && runtime.exitCode() != 0) return runtime.exitCode();
+    return SaveScreen(*window, cl->screenshot) ? 0 : 1;
+  }
+
+  const std::filesystem::path dataDir = cl->dataDir.empty() ? DefaultDataDir() : std::filesystem::path(cl->dataDir);
+  FrameClock clock(window->frameCap());
+  for (long long frame = 0; !runtime.quitRequested() && (!cl->frames || frame < *cl->frames); ++frame) {
+    window->PumpEvents();
+    if (window->quitRequested()) break;
+    render->SetScreenSize(window->drawableSize());
+    runtime.Step(clock.Tick());
+    if (window->TakeScreenshotRequest()) SaveScreen(*window, ScreenshotPath(dataDir));
+    window->Present();
+  }
   return runtime.exitCode();
 }
 

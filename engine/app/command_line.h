@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -13,6 +14,9 @@ struct CommandLine {
   std::string scenario;
   std::optional<uint64_t> seed;
   std::optional<long long> frames;
+  std::optional<std::pair<int, int>> size;  // --size WxH: window size in screen coordinates
+  std::string screenshot;    // --screenshot FILE: render the first frames, write a PNG, exit
+  bool fullscreen = false;
   bool headless = false;
   bool help = false;
 };

@@ -1,10 +1,14 @@
 #include "engine/data/engine_types.h"
 
+#include "engine/audio/audio_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/lifetime.h"
 #include "engine/core/runtime.h"
 #include "engine/core/spin.h"
 #include "engine/data/registry.h"
+#include "engine/physics/physics_types.h"
+#include "engine/render/render_types.h"
+#include "engine/ui/ui_types.h"
 
 namespace engine {
 
@@ -34,6 +38,10 @@ void RegisterEngineTypes() {
   Registry& r = Registry::Global();
   r.Add<Spin>();
   r.Add<Lifetime>();
+  RegisterPhysicsTypes();
+  RegisterAudioTypes();
+  RegisterRenderTypes();
+  RegisterUiTypes();
 }
 
 }  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// The fields every collider type shares in data (for the .cpp files that describe colliders).
+#include "engine/data/type_builder.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physic_material_codec.h"
+
+namespace engine {
+
+template <class T>
+void Collider::DescribeCollider(TypeBuilder<T>& t) {
+  t.Field("isTrigger", &Collider::isTrigger);
+  t.Field("center", &Collider::center);
+  t.Field("sharedMaterial", &Collider::sharedMaterial);
+}
+
+}  // namespace engine

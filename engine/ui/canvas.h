@@ -1,0 +1,65 @@
+#pragma once
+// A screen-space canvas: the root of a UI tree. Its object's Transform is set each layout so
+// that canvas units map to screen pixels (origin bottom-left, centre of the screen at the
+// canvas origin), which makes every UI object's world position a screen position.
+#include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+
+class GameObject;
+class Graphic;
+class RectTransform;
+
+// One graphic of a laid-out canvas, in drawing order, with what the tree above says of it.
+struct UiNode {
+  Graphic* graphic = nullptr;
+  RectTransform* rect = nullptr;
+  float alpha = 1.0f;  // canvas groups above
+  bool blocksRaycasts = true;
+  ClipRect clip;       // screen pixels
+};
+
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+inline auto EnumEntries(CanvasScaleMode) {
+  using E = CanvasScaleMode;
+  return std::array{std::pair<std::string_view, E>{"ConstantPixelSize", E::ConstantPixelSize},
+                    std::pair<std::string_view, E>{"ScaleWithScreenSize", E::ScaleWithScreenSize}};
+}
+
+class Canvas : public Component {
+ public:
+  glm::vec2 referenceSize{1920.0f, 1080.0f};
+  CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+  // 0 follows the width, 1 the height, between blends the two (geometrically).
+  float match = 0.5f;
+  float scaleFactor = 1.0f;  // ConstantPixelSize only
+  int sortingOrder = 0;      // higher draws above and takes pointers first
+
+  // Screen pixels per canvas unit for a screen of this size.
+  float ScaleFor(glm::vec2 screenSize) const;
+  // Canvas units of the whole screen, after the last layout.
+  glm::vec2 size() const { return size_; }
+  float scale() const { return scale_; }
+
+  // Places the root for the screen and lays out the tree below it, inactive parts included (so
+  // hidden objects still have rects and positions). With `collect`, appends the active graphics
+  // in drawing order: parents before children, earlier siblings first.
+  void Layout(glm::vec2 screenSize, std::vector<UiNode>* collect = nullptr);
+
+  void Awake() override;
+  static void Describe(TypeBuilder<Canvas>& t);
+
+ private:
+  glm::vec2 size_{1920.0f, 1080.0f};
+  float scale_ = 1.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// What the UI draws in one frame, built on the CPU: vertices in screen pixels (origin
+// bottom-left), triangles, and batches that share a texture and a clip rect. The GL backend
+// draws it as it is; headless code and tests read it.
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/math/color.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+
+class Texture;
+
+struct UiVertex {
+  glm::vec2 position;  // screen pixels
+  glm::vec2 uv;        // 0..1, v = 0 at the top row of the texture
+  uint32_t color;      // RGBA8, red in the lowest byte
+};
+
+struct DrawBatch {
+  const Texture* texture = nullptr;
+  ClipRect clip;
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+  uint32_t firstVertex = 0;  // the vertices its indices use, contiguous
+  uint32_t vertexCount = 0;
+};
+
+uint32_t PackColor(const Color& c);
+Color UnpackColor(uint32_t packed);
+
+class DrawList {
+ public:
+  void Clear();
+
+  // Corners in order bottom-left, top-left, top-right, bottom-right. A quad wholly outside an
+  // enabled clip rect is dropped.
+  void AddQuad(const glm::vec2 corners[4], const glm::vec2 uvs[4], uint32_t color, const Texture* texture,
+               const ClipRect& clip);
+  // A convex polygon as a fan around its first vertex.
+  void AddFan(const UiVertex* vertices, std::size_t count, const Texture* texture, const ClipRect& clip);
+
+  // The next draw starts a batch of its own, even with the same texture and clip.
+  void Seal() { sealed_ = true; }
+  // Appends batches [first, end) of `source` (they must each use their own vertices).
+  void AppendBatches(const DrawList& source, std::size_t first, std::size_t end);
+
+  const std::vector<UiVertex>& vertices() const { return vertices_; }
+  const std::vector<uint32_t>& indices() const { return indices_; }
+  const std::vector<DrawBatch>& batches() const { return batches_; }
+  std::size_t quadCount() const { return indices_.size() / 6; }
+
+ private:
+  void Batch(const Texture* texture, const ClipRect& clip, uint32_t indexCount, uint32_t vertexCount);
+
+  std::vector<UiVertex> vertices_;
+  std::vector<uint32_t> indices_;
+  std::vector<DrawBatch> batches_;
+  bool sealed_ = false;
+};
+
+// Puts the draws of `source` into `out` in an order that needs fewer batches while keeping what
+// covers what: a node's draws may move before those of earlier nodes they do not overlap on
+// screen. `nodeBatches[i]` is the first batch of node i in `source` (each node's batches sealed
+// from the next's).
+void SortBatches(const DrawList& source, const std::vector<uint32_t>& nodeBatches, glm::vec2 screen, DrawList& out);
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Something a canvas draws and pointers can hit: the base of Image and Text.
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/math/color.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine {
+
+class DrawList;
+class FontLibrary;
+class RectTransform;
+class SpriteLibrary;
+class Texture;
+
+// Where a graphic draws: its rect in local units and the matrix from there to screen pixels.
+struct DrawContext {
+  DrawList& list;
+  SpriteLibrary& sprites;
+  FontLibrary& fonts;
+  glm::mat4 localToScreen{1.0f};
+  UiRect rect;
+  float alpha = 1.0f;        // of the canvas groups above
+  ClipRect clip;
+  float pixelsPerUnit = 1.0f;  // screen pixels per local unit, for crisp text
+
+  glm::vec2 ToScreen(glm::vec2 local) const { return glm::vec2(localToScreen * glm::vec4(local, 0.0f, 1.0f)); }
+  // A local axis-aligned quad with a texture region (uv min at the bottom-left corner).
+  void Quad(const UiRect& local, glm::vec2 uvMin, glm::vec2 uvMax, const Color& color, const Texture* texture) const;
+  uint32_t Pack(const Color& color) const;
+};
+
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+
+  RectTransform* rectTransform() const;
+  // A selectable's transition colour, multiplied into `color` when drawing.
+  const Color& tint() const { return tint_; }
+  void SetTint(const Color& tint) { tint_ = tint; }
+  Color DrawColor() const;
+
+  virtual void Populate(DrawContext& ctx) = 0;
+  // Whether a point in local units takes the pointer (the rect already contains it).
+  virtual bool Hits(glm::vec2 /*local*/) const { return true; }
+
+ private:
+  Color tint_ = Color::White();
+};
+
+}  // namespace engine

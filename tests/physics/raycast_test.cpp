@@ -1,0 +1,115 @@
+// Ray and sphere queries: layer masks, triggers, the nearest hit and all hits, every shape kind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/terrain_collider.h"
+#include "physics/physics_test.h"
+
+namespace haulway_test {
+namespace {
+
+class RaycastTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    Ground();                                              // layer 0, top y = 0
+    Box("Wall", {0, 1, 10}, {4, 2, 1})->SetLayer(8);       // faces z = 9.5
+    engine::GameObject* zone = Box("Zone", {0, 1, 5}, {4, 2, 2});
+    zone->GetComponent<engine::BoxCollider>()->isTrigger = true;
+    zone->SetLayer(13);                                    // faces z = 4
+    Box("Hidden", {20, 1, 0}, {1, 1, 1})->SetLayer(2);     // "Ignore Raycast"
+    engine::GameObject* ball = scene.CreateObject("Ball");
+    ball->transform().SetPosition({-10, 1, 0});
+    ball->AddComponent<engine::SphereCollider>()->radius = 1.0f;
+    engine::GameObject* ramp = scene.CreateObject("Ramp");
+    ramp->transform().SetPosition({40, 0, 0});
+    ramp->AddComponent<engine::MeshCollider>()->SetMesh({{-2, 0, -2}, {2, 0, -2}, {-2, 2, 2}, {2, 2, 2}}, {0, 2, 1, 1, 2, 3});
+    engine::GameObject* hill = scene.CreateObject("Hill");
+    hill->transform().SetPosition({-50, 0, -50});
+    auto* terrain = hill->AddComponent<engine::TerrainCollider>();
+    terrain->size = {10, 5, 10};
+    std::vector<float> h(11 * 11);
+    for (int z = 0; z <= 10; ++z)
+      for (int x = 0; x <= 10; ++x) h[static_cast<std::size_t>(z * 11 + x)] = static_cast<float>(x) / 10.0f;
+    terrain->SetHeights(11, 11, std::move(h));  // rises 5 m along x
+  }
+};
+
+TEST_F(RaycastTest, NearestHitByMaskAndTriggerOption) {
+  using Q = engine::QueryTriggerInteraction;
+  struct Case {
+    const char* name;
+    glm::vec3 origin, direction;
+    float maxDistance;
+    uint32_t mask;
+    Q triggers;
+    const char* expected;  // null: no hit
+    float distance;
+    glm::vec3 normal;
+  };
+  const uint32_t all = engine::kAllLayers, def = engine::kDefaultRaycastLayers;
+  const Case cases[] = {
+      {"down onto the ground", {3, 5, 0}, {0, -2, 0}, 100, def, Q::UseGlobal, "Ground", 5.0f, {0, 1, 0}},
+      {"the trigger comes first", {0, 1, 0}, {0, 0, 1}, 100, def, Q::Collide, "Zone", 4.0f, {0, 0, -1}},
+      {"triggers ignored", {0, 1, 0}, {0, 0, 1}, 100, def, Q::Ignore, "Wall", 9.5f, {0, 0, -1}},
+      {"triggers by the global setting", {0, 1, 0}, {0, 0, 1}, 100, def, Q::UseGlobal, "Zone", 4.0f, {0, 0, -1}},
+      {"masked to the wall's layer", {0, 1, 0}, {0, 0, 1}, 100, 1u << 8, Q::Collide, "Wall", 9.5f, {0, 0, -1}},
+      {"wall masked out", {0, 1, 0}, {0, 0, 1}, 100, ~(1u << 8) & ~(1u << 13), Q::Collide, nullptr, 0, {}},
+      {"too short", {0, 1, 0}, {0, 0, 1}, 9.0f, def, Q::Ignore, nullptr, 0, {}},
+      {"Ignore Raycast by default", {20, 5, 0}, {0, -1, 0}, 100, def, Q::Ignore, "Ground", 5.0f, {0, 1, 0}},
+      {"Ignore Raycast asked for", {20, 5, 0}, {0, -1, 0}, 100, all, Q::Ignore, "Hidden", 3.5f, {0, 1, 0}},
+      {"sphere", {-10, 1, -5}, {0, 0, 1}, 100, def, Q::Ignore, "Ball", 4.0f, {0, 0, -1}},
+      {"mesh slope", {40, 10, 0}, {0, -1, 0}, 100, def, Q::Ignore, "Ramp", 9.0f, glm::normalize(glm::vec3(0, 2, -1))},
+      {"terrain", {-45, 10, -45}, {0, -1, 0}, 100, def, Q::Ignore, "Hill", 7.5f, glm::normalize(glm::vec3(-0.5f, 1, 0))},
+      {"starting inside the wall", {0, 1, 10}, {0, 0, 1}, 100, 1u << 8, Q::Ignore, nullptr, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::RaycastHit hit;
+    const bool any = engine::Physics::Raycast(rt, c.origin, c.direction, hit, c.maxDistance, c.mask, c.triggers);
+    ASSERT_EQ(any, c.expected != nullptr) << (any ? hit.gameObject()->name() : std::string("no hit"));
+    if (!any) continue;
+    EXPECT_EQ(hit.gameObject()->name(), c.expected);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_LT(glm::distance(hit.point, c.origin + glm::normalize(c.direction) * c.distance), 1e-3f);
+    EXPECT_LT(glm::distance(hit.normal, c.normal), 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+  }
+}
+
+TEST_F(RaycastTest, AllHitsNearestFirstAndSphereCasts) {
+  const std::vector<engine::RaycastHit> hits =
+      engine::Physics::RaycastAll(rt, {0, 1, 0}, {0, 0, 1}, 100, engine::kAllLayers, engine::QueryTriggerInteraction::Collide);
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].gameObject()->name(), "Zone");
+  EXPECT_EQ(hits[1].gameObject()->name(), "Wall");
+  EXPECT_LT(hits[0].distance, hits[1].distance);
+
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::SphereCast(rt, {0, 1, 0}, 0.5f, {0, 0, 1}, hit, 100, engine::kDefaultRaycastLayers,
+                                          engine::QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.gameObject()->name(), "Wall");
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-2f) << "the sphere touches half a metre before the ray would";
+  EXPECT_NEAR(hit.point.z, 9.5f, 1e-2f);
+}
+
+TEST_F(RaycastTest, BodiesAreHitThroughTheirChildren) {
+  engine::GameObject* car = scene.CreateObject("Car");
+  car->transform().SetPosition({0, 3, -20});
+  auto* rb = car->AddComponent<engine::Rigidbody>();
+  rb->isKinematic = true;
+  engine::GameObject* roof = Box("Roof", {0, 4, -20}, {2, 0.2f, 2}, 0.0f, car);
+  roof->SetLayer(12);
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(rt, {0, 10, -20}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider, roof->GetComponent<engine::Collider>());
+  EXPECT_EQ(hit.rigidbody, rb);
+  EXPECT_NEAR(hit.distance, 5.9f, 1e-3f);
+  ASSERT_TRUE(engine::Physics::Raycast(rt, {0, 10, -20}, {0, -1, 0}, hit, 100, ~(1u << 12)));
+  EXPECT_EQ(hit.gameObject()->name(), "Ground") << "the body's child on a masked layer is passed";
+}
+
+}  // namespace
+}  // namespace haulway_test

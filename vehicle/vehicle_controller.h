@@ -1,0 +1,207 @@
+#pragma once
+// The one component that makes a vehicle drive: player trucks, the city bus and traffic cars.
+// It turns five inputs (gas, brake, steer, handbrake, boost) into motor torque, brake torque and
+// steering on four main wheel colliders and any extra rear wheels, with an engine that starts,
+// idles and stalls, a clutch, an automatic or manual gearbox with timed shifts, a differential,
+// anti-roll bars, a speed-dependent steering lock, lights and sounds.
+//
+// Two clocks:
+//   fixed step (0.02 s): Engine, Braking, Differential, AntiRollBars, SmokeWeedEveryday
+//   frame: input (under control), steering, Lights, ResetCar; GearBox, WheelAlign,
+//          GroundPhysicsMaterial; WheelCamber of every wheel; Sounds; Damage; Chassis;
+//          DashboardGUI
+// Starting the engine (1 s of cranking, then 1 s in which it cannot stall) and shifting (0.5 s
+// with the clutch open) are timed routines; `engineStarting` and `changingGear` say they run.
+//
+// The vehicle's make-up is its VehicleParameters (inherited, so `maxspeed`, `engineTorque` and
+// the rest read as fields here); scene data gives them as "parameters" (a file or an object).
+#include <array>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "vehicle/vehicle_parameters.h"
+
+namespace engine {
+class AudioSource;
+class Input;
+class PhysicMaterial;
+class Rigidbody;
+class WheelCollider;
+}  // namespace engine
+
+namespace game {
+
+// Which family of on-screen buttons drives the vehicle.
+enum class MobileGUIType { UIController = 0, WidgetKitController = 1 };
+inline constexpr std::array<std::pair<std::string_view, MobileGUIType>, 2> EnumEntries(MobileGUIType) {
+  return {{{"UIController", MobileGUIType::UIController}, {"WidgetKitController", MobileGUIType::WidgetKitController}}};
+}
+
+enum class DashboardType { UIDashboard = 0, WidgetKitDashboard = 1 };
+inline constexpr std::array<std::pair<std::string_view, DashboardType>, 2> EnumEntries(DashboardType) {
+  return {{{"UIDashboard", DashboardType::UIDashboard}, {"WidgetKitDashboard", DashboardType::WidgetKitDashboard}}};
+}
+
+enum class GroundMaterial { Asphalt = 0, Grass = 1, Sand = 2 };
+inline constexpr std::array<std::pair<std::string_view, GroundMaterial>, 3> EnumEntries(GroundMaterial) {
+  return {{{"Asphalt", GroundMaterial::Asphalt}, {"Grass", GroundMaterial::Grass}, {"Sand", GroundMaterial::Sand}}};
+}
+
+class VehicleController : public engine::Component, public VehicleParameters {
+ public:
+  VehicleController();
+  ~VehicleController() override;
+
+  // The most recently created controller.
+  static inline engine::Ref<VehicleController> instance;
+
+  // The parameters in data (see VehicleParametersSlot); they live in this object's base.
+  VehicleParametersSlot parameters{*this};
+  void ApplyParameters(const VehicleParameters& p) { static_cast<VehicleParameters&>(*this) = p; }
+
+  // ---- control and mode flags ----
+  engine::Ref<engine::Rigidbody> rigid;  // the body on this object, taken at start
+  bool canControl = true;                // false: no input is read, gas and brake held at 0, boost at 1
+  bool mobileController = false;         // on-screen controls instead of the keyboard
+  MobileGUIType _mobileControllerType = MobileGUIType::UIController;
+  bool AIController = false;  // inputs written by a traffic driver; forced off without one
+  bool dashBoard = false;
+  DashboardType _dashboardType = DashboardType::UIDashboard;
+  bool useAccelerometerForSteer = false;
+  bool steeringWheelControl = false;
+  float gyroTiltMultiplier = 2.0f;
+  bool demoGUI = false;
+  bool autoFindButtons = true;
+
+  // ---- wheels ----
+  engine::Ref<engine::GameObject> FrontLeftWheelTransform, FrontRightWheelTransform, RearLeftWheelTransform,
+      RearRightWheelTransform;
+  engine::Ref<engine::GameObject> RearLeftWheelTransform_1, RearRightWheelTransform_1;
+  engine::Ref<engine::WheelCollider> FrontLeftWheelCollider, FrontRightWheelCollider, RearLeftWheelCollider,
+      RearRightWheelCollider;
+  std::vector<engine::Ref<engine::WheelCollider>> allWheelColliders;  // every wheel below, at start
+  std::vector<engine::Ref<engine::GameObject>> ExtraRearWheelsTransform;
+  std::vector<engine::Ref<engine::WheelCollider>> ExtraRearWheelsCollider;
+  engine::Ref<engine::GameObject> SteeringWheel;
+  engine::Ref<engine::GameObject> COM;  // centre-of-mass marker
+  float _rotationValueFL = 0.0f, _rotationValueFR = 0.0f, _rotationValueRL = 0.0f, _rotationValueRR = 0.0f;
+  std::vector<float> rotationValueExtra;  // degrees of spin per visual wheel
+
+  // ---- engine and gearbox state ----
+  bool engineRunning = false;
+  bool engineStarting = false;
+  bool canGoReverseNow = false;
+  int currentGear = 0;  // 0-based
+  bool changingGear = false;
+  float engineRPM = 0.0f;
+  float speed = 0.0f;         // |velocity| × 3, the game's km/h
+  float acceleration = 0.0f;  // forward, m/s²
+  float lastVelocity = 0.0f;  // forward velocity of the previous step, m/s
+  bool reversing = false;
+
+  // ---- inputs ----
+  float gasInput = 0.0f;        // 0..1
+  float brakeInput = 0.0f;      // 0..1; also the reverse throttle
+  float steerInput = 0.0f;      // −1..1, positive right
+  float handbrakeInput = 0.0f;  // 0..1
+  float clutchInput = 0.0f;     // 0..1, 1 disengaged; set by the gearbox
+  float fuelInput = 1.0f;       // 1 while the engine runs
+  float boostInput = 1.0f;      // torque factor 1..1.5
+
+  // ---- steering, brakes, chassis state ----
+  float defSteerAngle = 0.0f;  // low-speed lock, copied from steerAngle at start
+  float differentialRatioRight = 0.0f, differentialRatioLeft = 0.0f, differentialDifference = 0.0f;
+  float resetTime = 0.0f;                   // seconds overturned
+  engine::Ref<engine::GameObject> chassis;  // the body model that leans
+  float verticalLean = 0.0f, horizontalLean = 0.0f;
+
+  // ---- lights ----
+  std::vector<engine::Ref<engine::GameObject>> headLights, brakeLights, reverseLights;
+  bool headLightsOn = false;
+
+  // ---- sounds: sources made at start and by the routines ----
+  engine::Ref<engine::AudioSource> engineStartSound, engineSoundOn, engineSoundOff, gearShiftingSound, crashSound,
+      windSound, brakeSound, skidSound;
+  engine::Ref<engine::GameObject> allAudioSources;
+
+  // ---- shared with ground, effects and on-screen steering ----
+  GroundMaterial _groundMaterial = GroundMaterial::Asphalt;
+  std::shared_ptr<engine::PhysicMaterial> grassPhysicsMaterial, sandPhysicsMaterial;
+  engine::Ref<engine::GameObject> allContactParticles;
+  bool steeringWheelIsTouching = false;
+
+  // ---- operations ----
+  // Stops a running engine, starts a stopped one; ignored while a start is in progress.
+  void KillOrStartEngine();
+  engine::Routine StartEngine();
+  // Shifts to the 0-based `gear` after 0.5 s with the clutch open.
+  engine::Routine ChangingGear(int gear);
+  void ApplyMotorTorque(engine::WheelCollider& wc, float torque, bool leftSide);
+  void ApplyBrakeTorque(engine::WheelCollider& wc, float brake);
+  void ApplySteering(engine::WheelCollider& wc);
+  bool SteeringWheelIsTouching() const { return steeringWheelIsTouching; }
+  // Set-up: a "Wheel Colliders" child with one wheel collider per wheel model, sized from the
+  // model's renderer, with the friction and wheel templates; they become the four main wheels.
+  void CreateWheelColliders();
+
+  // ---- the passes, in their order ----
+  void Engine();
+  void Braking();
+  void Differential();
+  void AntiRollBars();
+  void GearBox();
+  void Lights();
+  void Sounds();
+  void Chassis();
+  void SoundsInitialize();
+
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+  void Update() override;
+  void OnDisable() override;
+  static void Describe(engine::TypeBuilder<VehicleController>& t);
+
+  // ---- work that belongs to driver input, effects and the dashboard ----
+  // Each is called in its place by the passes above and does nothing until that work lands;
+  // without it the vehicle drives from the input fields as written by code (traffic, tests).
+  // Driver input: reading the on-screen buttons, tilt, the on-screen wheel and the keyboard.
+  void WidgetKitControlling() {}
+  void UIControlling() {}
+  void MobileSteeringInputs() {}
+  void SteeringWheelControlling() {}
+  void KeyboardControlling() {}
+  void FindDriveButtons() {}  // the on-screen button components of the chosen family
+  void MobileGUI() {}
+  void SteeringWheelInit() {}
+  // Effects: visual wheels, camber, righting an overturned vehicle, dents, smoke.
+  void ResetCar() {}
+  void WheelAlign() {}
+  void WheelCamber(engine::WheelCollider&) {}
+  void Damage() {}
+  void SmokeInit() {}
+  void DamageInit() {}
+  void SmokeWeedEveryday(GroundMaterial) {}
+  // Ground surface, skid sound and dashboard; skid marks on new wheel colliders.
+  void GroundPhysicsMaterial() {}
+  void DashboardGUI() {}
+  void AddWheelSkidmarks(engine::GameObject&) {}
+
+ private:
+  // Front wheels' rim speed in the game's speed unit (from rpm and radius).
+  float FrontWheelSpeed() const;
+  // The four main wheels, front-left, front-right, rear-left, rear-right.
+  std::array<engine::WheelCollider*, 4> MainWheels() const;
+  // Why the vehicle cannot drive (missing body or wheels, broken gear data); empty when it can.
+  std::string SetupProblem() const;
+  engine::Input* input_ = nullptr;
+};
+
+}  // namespace game
