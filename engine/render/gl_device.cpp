@@ -13,6 +13,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/shaders.h"
 
 namespace engine {
@@ -54,58 +55,6 @@ struct GlTarget : RenderTexture::GpuState {
     glDeleteRenderbuffers(1, &depth);
   }
 };
-
-const char* Prefix() {
-#ifdef HAULWAY_GLES
-  return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-#else
-  return "#version 330 core\n";
-#endif
-}
-
-GLuint CompileShader(GLenum type, const std::string& defines, const char* body, const char* label) {
-  const std::string source = std::string(Prefix()) + defines + body;
-  const char* text = source.c_str();
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[4096] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("render: shader ") + label + " does not compile: " + log);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint LinkProgram(const std::string& defines, const char* vs, const char* fs, const char* label) {
-  GLuint v = CompileShader(GL_VERTEX_SHADER, defines, vs, label);
-  GLuint f = CompileShader(GL_FRAGMENT_SHADER, defines, fs, label);
-  if (!v || !f) {
-    if (v) glDeleteShader(v);
-    if (f) glDeleteShader(f);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[4096] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Log::Error(std::string("render: program ") + label + " does not link: " + log);
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
 
 // Keywords that change the shader; others are kept on the material only.
 const char* const kShaderKeywords[] = {"MIRROR_RECURSION"};
@@ -209,7 +158,7 @@ struct GlDevice::Impl {
     for (unsigned i = 0; i < std::size(kShaderKeywords); ++i)
       if (mask & (1u << i)) defines += std::string("#define ") + kShaderKeywords[i] + "\n";
     SurfaceProgram p;
-    p.id = LinkProgram(defines, shaders::kSurfaceVertex, shaders::kSurfaceFragment, "surface");
+    p.id = gl::LinkProgram(defines, shaders::kSurfaceVertex, shaders::kSurfaceFragment, "surface");
     if (p.id) p.Locate();
     auto& stored = programs[key] = p;
     return stored.id ? &stored : nullptr;
@@ -484,8 +433,8 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string* error) {
   impl->generation = ++gGenerations;
   gLiveGeneration = impl->generation;
   Impl& d = *impl;
-  d.skyProgram = LinkProgram("", shaders::kSkyVertex, shaders::kSkyFragment, "sky");
-  d.shadowProgram = LinkProgram("", shaders::kShadowVertex, shaders::kShadowFragment, "shadow");
+  d.skyProgram = gl::LinkProgram("", shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+  d.shadowProgram = gl::LinkProgram("", shaders::kShadowVertex, shaders::kShadowFragment, "shadow");
   if (!d.skyProgram || !d.shadowProgram) {
     if (error) *error = "the renderer's shaders do not compile on " + ContextDescription() + " (see the log)";
     gLiveGeneration = 0;

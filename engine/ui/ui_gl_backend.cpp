@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/render/gl_program.h"
 #include "engine/render/texture.h"
 #include "engine/ui/draw_list.h"
 
@@ -44,48 +45,13 @@ out vec4 oColor;
 void main() { oColor = texture(uTexture, vUv) * vColor; }
 )";
 
-GLuint Compile(GLenum type, const char* body, std::string& error) {
-  const std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-  const std::string source = header + body;
-  const char* text = source.c_str();
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &text, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("UI shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
 std::unique_ptr<UiGlBackend> UiGlBackend::Create(std::string& error) {
   std::unique_ptr<UiGlBackend> b(new UiGlBackend());
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
-  if (!vs) return nullptr;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return nullptr;
-  }
-  b->program_ = glCreateProgram();
-  glAttachShader(b->program_, vs);
-  glAttachShader(b->program_, fs);
-  glLinkProgram(b->program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(b->program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(b->program_, sizeof log, nullptr, log);
-    error = std::string("UI shader link: ") + log;
+  b->program_ = gl::LinkProgram("", kVertex, kFragment, "ui");
+  if (!b->program_) {
+    error = "UI shader does not build (the log has the compiler's words)";
     return nullptr;
   }
   b->screenUniform_ = glGetUniformLocation(b->program_, "uScreen");
