@@ -1,5 +1,6 @@
 // One 0.02 s physics step with 1, 10 and 100 six-wheel 10 t trucks, each circling at 5 m/s on
-// flat ground (a box, or a triangle mesh as roads are): our WheelCollider (the whole physics step: catching up with the objects, the
+// flat ground (a box, or a triangle mesh as roads are): our WheelCollider (with and without a
+// trigger zone in the world) (the whole physics step: catching up with the objects, the
 // wheels, Bullet's step, poses back, events) against Bullet's own btRaycastVehicle on the same
 // body, wheel layout and suspension in a bare Bullet world.
 #include <benchmark/benchmark.h>
@@ -65,6 +66,15 @@ void BM_WheelCollider(benchmark::State& state) {
     GroundMesh(vertices, triangles);
     ground->AddComponent<engine::MeshCollider>()->SetMesh(std::move(vertices), std::move(triangles));
   }
+  // Third argument 1: a trigger zone somewhere in the world, so that the wheels' trigger volumes
+  // are in play (without any trigger the world leaves them out).
+  if (state.range(2) == 1) {
+    engine::GameObject* zone = scene.CreateObject("Zone");
+    zone->transform().SetPosition({-500, 1, -500});
+    auto* box = zone->AddComponent<engine::BoxCollider>();
+    box->size = {10, 3, 10};
+    box->isTrigger = true;
+  }
   std::vector<haulway_test::Truck> trucks;
   for (int i = 0; i < n; ++i) trucks.push_back(haulway_test::BuildTruck(scene, Spot(i, n)));
   for (auto& t : trucks) t.Steer(kSteer);
@@ -82,7 +92,7 @@ void BM_WheelCollider(benchmark::State& state) {
   for (auto& t : trucks) speed += glm::length(t.body->velocity()) / static_cast<float>(n);
   state.counters["speed"] = speed;
 }
-BENCHMARK(BM_WheelCollider)->ArgsProduct({{1, 10, 50, 100, 200}, {kBoxGround, kMeshGround}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheelCollider)->ArgsProduct({{1, 10, 100}, {kBoxGround, kMeshGround}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // ---- Bullet's vehicle --------------------------------------------------------------------------
 
@@ -185,6 +195,6 @@ void BM_BulletRaycastVehicle(benchmark::State& state) {
   for (auto& b : v.bodies) speed += b->getLinearVelocity().length() / static_cast<float>(n);
   state.counters["speed"] = speed;
 }
-BENCHMARK(BM_BulletRaycastVehicle)->ArgsProduct({{1, 10, 50, 100, 200}, {kBoxGround, kMeshGround}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BulletRaycastVehicle)->ArgsProduct({{1, 10, 100}, {kBoxGround, kMeshGround}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace {
 std::atomic<uint64_t> nextClipId{1};
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                                             int frequency) {
   if (channels <= 0 || frequency <= 0 || samples.size() % static_cast<std::size_t>(channels) != 0) return nullptr;
   return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), std::move(samples), channels, frequency));
 }

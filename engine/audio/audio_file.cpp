@@ -24,13 +24,16 @@ float SampleAt(const uint8_t* p, int bits, bool isFloat) {
     return std::isfinite(f) ? f : 0.0f;
   }
   switch (bits) {
-    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;  // 8-bit WAV is unsigned
-    case 16: return static_cast<int16_t>(U16(p)) / 32768.0f;
+    case 8:
+      return (static_cast<int>(p[0]) - 128) / 128.0f;  // 8-bit WAV is unsigned
+    case 16:
+      return static_cast<int16_t>(U16(p)) / 32768.0f;
     case 24: {
       int32_t v = static_cast<int32_t>((p[0] << 8) | (p[1] << 16) | (static_cast<uint32_t>(p[2]) << 24)) >> 8;
       return v / 8388608.0f;
     }
-    default: return static_cast<float>(static_cast<int32_t>(U32(p)) / 2147483648.0);
+    default:
+      return static_cast<float>(static_cast<int32_t>(U32(p)) / 2147483648.0);
   }
 }
 
@@ -113,11 +116,15 @@ AudioClipPtr LoadAudioFile(const std::filesystem::path& path, std::string name, 
   }
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   AudioClipPtr clip;
-  if (ext == ".wav") clip = DecodeWav(bytes, std::move(name), error);
-  else if (ext == ".ogg") clip = DecodeOgg(bytes, std::move(name), error);
-  else error = "unknown sound file type \"" + ext + "\" (expected .wav or .ogg)";
+  if (ext == ".wav")
+    clip = DecodeWav(bytes, std::move(name), error);
+  else if (ext == ".ogg")
+    clip = DecodeOgg(bytes, std::move(name), error);
+  else
+    error = "unknown sound file type \"" + ext + "\" (expected .wav or .ogg)";
   if (!clip) error = path.string() + ": " + error;
   return clip;
 }

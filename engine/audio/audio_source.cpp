@@ -43,8 +43,10 @@ void AudioSource::Play() {
     Log::Warning("audio: cannot play the disabled audio source on \"" + gameObject().name() + "\"");
     return;
   }
-  if (audio_) audio_->ReleaseVoice(main_.voice);  // a restart is a new voice from the top
-  else WarnNoSound();
+  if (audio_)
+    audio_->ReleaseVoice(main_.voice);  // a restart is a new voice from the top
+  else
+    WarnNoSound();
   main_.seek = false;
   main_.fresh = true;
   time_ = 0.0;

@@ -1,8 +1,8 @@
 #pragma once
 // A sound on an object. Its state is kept by the runtime's audio subsystem (engine::AddAudio),
-// the same with or without a device: Play starts the clip from its beginning, time runs with the real (unscaled) frame time
-// times the pitch, a looping clip wraps and any other stops at its end. The subsystem places it
-// relative to the active AudioListener every frame.
+// the same with or without a device: Play starts the clip from its beginning, time runs with the real (unscaled) frame
+// time times the pitch, a looping clip wraps and any other stops at its end. The subsystem places it relative to the
+// active AudioListener every frame.
 #include <memory>
 #include <vector>
 
@@ -19,15 +19,15 @@ class AudioSubsystem;
 class AudioSource : public Component {
  public:
   AudioClipPtr clip;
-  float volume = 1.0f;        // 0..1
-  float pitch = 1.0f;         // playback rate; 0 holds the sound where it is, negatives read as 0
+  float volume = 1.0f;  // 0..1
+  float pitch = 1.0f;   // playback rate; 0 holds the sound where it is, negatives read as 0
   bool loop = false;
-  float spatialBlend = 0.0f;  // 0: flat, unattenuated 2D sound; 1: placed and attenuated in 3D
-  float minDistance = 1.0f;   // metres; full volume within it, then volume × min / distance
-  float maxDistance = 500.0f; // metres; no further attenuation beyond it
-  bool playOnAwake = true;    // plays `clip` whenever the source becomes enabled
-  bool mute = false;          // silent, while the clock keeps running
-  int priority = 128;         // 0 most important ... 256 least; decides who keeps a voice
+  float spatialBlend = 0.0f;   // 0: flat, unattenuated 2D sound; 1: placed and attenuated in 3D
+  float minDistance = 1.0f;    // metres; full volume within it, then volume × min / distance
+  float maxDistance = 500.0f;  // metres; no further attenuation beyond it
+  bool playOnAwake = true;     // plays `clip` whenever the source becomes enabled
+  bool mute = false;           // silent, while the clock keeps running
+  int priority = 128;          // 0 most important ... 256 least; decides who keeps a voice
 
   // Starts `clip` from the beginning (again, if it is already playing). Needs an enabled source.
   void Play();
@@ -78,7 +78,7 @@ class AudioSource : public Component {
   };
 
   AudioSubsystem* audio_ = nullptr;  // null in a runtime without sound
-  bool enabledHere_ = false;          // between OnEnable and OnDisable
+  bool enabledHere_ = false;         // between OnEnable and OnDisable
   State state_ = State::Stopped;
   double time_ = 0.0;
   AudioClipPtr playing_;  // the clip Play started; another clip set in `clip` stops the source

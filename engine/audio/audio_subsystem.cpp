@@ -192,8 +192,8 @@ void AudioSubsystem::Place() {
     s->listenerPosition_ = rel;
     s->main_.fresh = false;
     for (auto& o : s->oneShots_) o.voice.fresh = false;
-    s->audibleGain_ = (listener && !s->mute) ? std::clamp(s->volume, 0.0f, 1.0f) * (1.0f + (distanceGain - 1.0f) * blend)
-                                             : 0.0f;
+    s->audibleGain_ =
+        (listener && !s->mute) ? std::clamp(s->volume, 0.0f, 1.0f) * (1.0f + (distanceGain - 1.0f) * blend) : 0.0f;
   }
 }
 
@@ -202,13 +202,14 @@ void AudioSubsystem::AssignVoices() {
     AudioSource* source;
     int oneShot;  // -1: the source's own clip
     int priority;
-    bool holds;   // has a voice already: keeps it against equals, so voices do not churn
+    bool holds;  // has a voice already: keeps it against equals, so voices do not churn
     float gain;
   };
   std::vector<Want> wants;
   for (AudioSource* s : sources_) {
     const int priority = std::clamp(s->priority, 0, 256);
-    if (s->state_ != AudioSource::State::Stopped) wants.push_back({s, -1, priority, s->main_.voice != 0, s->audibleGain_});
+    if (s->state_ != AudioSource::State::Stopped)
+      wants.push_back({s, -1, priority, s->main_.voice != 0, s->audibleGain_});
     for (int i = 0; i < static_cast<int>(s->oneShots_.size()); ++i) {
       const auto& o = s->oneShots_[static_cast<std::size_t>(i)];
       wants.push_back({s, i, priority, o.voice.voice != 0, s->audibleGain_ * o.volumeScale});
@@ -223,7 +224,8 @@ void AudioSubsystem::AssignVoices() {
   // Voices that lose their place go first, so that the winners find them free.
   for (std::size_t i = static_cast<std::size_t>(std::max(0, limit)); i < wants.size(); ++i) {
     AudioSource& s = *wants[i].source;
-    ReleaseVoice(wants[i].oneShot < 0 ? s.main_.voice : s.oneShots_[static_cast<std::size_t>(wants[i].oneShot)].voice.voice);
+    ReleaseVoice(wants[i].oneShot < 0 ? s.main_.voice
+                                      : s.oneShots_[static_cast<std::size_t>(wants[i].oneShot)].voice.voice);
   }
   for (std::size_t i = 0; i < wants.size() && static_cast<int>(i) < limit; ++i) {
     AudioSource& s = *wants[i].source;
@@ -260,9 +262,12 @@ void AudioSubsystem::AssignVoices() {
 
 std::unique_ptr<AudioBackend> MakeAudioBackend(AudioBackendKind kind, std::string& error) {
   switch (kind) {
-    case AudioBackendKind::Silent: return MakeSilentBackend();
-    case AudioBackendKind::OpenAL: return OpenALBackend::Open(error);
-    case AudioBackendKind::OpenALLoopback: return OpenALBackend::OpenLoopback(44100, error);
+    case AudioBackendKind::Silent:
+      return MakeSilentBackend();
+    case AudioBackendKind::OpenAL:
+      return OpenALBackend::Open(error);
+    case AudioBackendKind::OpenALLoopback:
+      return OpenALBackend::OpenLoopback(44100, error);
   }
   error = "unknown audio backend";
   return nullptr;

@@ -118,8 +118,8 @@ struct OpenALBackend::Impl {
   }
 
   static void SeekTo(const Voice& v, ALuint s, double offset) {
-    const auto sample = static_cast<ALint>(std::clamp<int64_t>(std::llround(offset * v.frequency), 0,
-                                                               std::max<int64_t>(0, v.frames - 1)));
+    const auto sample = static_cast<ALint>(
+        std::clamp<int64_t>(std::llround(offset * v.frequency), 0, std::max<int64_t>(0, v.frames - 1)));
     alSourcei(s, AL_SAMPLE_OFFSET, sample);
   }
 };
@@ -155,8 +155,15 @@ std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int frequency, std::s
     return nullptr;
   }
   impl->loopback = true;
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY, frequency, ALC_HRTF_SOFT, ALC_FALSE, 0};
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY,
+                               frequency,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
+                               0};
   if (!impl->Setup(attributes, error)) return nullptr;
   return std::unique_ptr<OpenALBackend>(new OpenALBackend(std::move(impl)));
 }

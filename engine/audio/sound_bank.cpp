@@ -17,21 +17,23 @@ using namespace synth;
 
 // What distinguishes the engine on load from off load.
 struct EngineCharacter {
-  double riseSeconds;    // exhaust pressure pulse rise: shorter is brighter
+  double riseSeconds;  // exhaust pressure pulse rise: shorter is brighter
   double pulseGain;
-  double bodyHz, bodyTau, bodyGain;      // exhaust pipe resonance
+  double bodyHz, bodyTau, bodyGain;        // exhaust pipe resonance
   double throatHz, throatTau, throatGain;  // higher resonance of the manifold
-  double knockGain;      // combustion clatter, the diesel's signature
-  double noiseGain;      // intake and mechanical noise under the pulses
-  double irregularity;   // cylinder-to-cylinder spread of strength and timing
-  double dropout;        // chance that a firing comes weak (overrun burble)
+  double knockGain;                        // combustion clatter, the diesel's signature
+  double noiseGain;                        // intake and mechanical noise under the pulses
+  double irregularity;                     // cylinder-to-cylinder spread of strength and timing
+  double dropout;                          // chance that a firing comes weak (overrun burble)
   double lowpassHz;
   double turboGain;
-  double peak;           // level of the clip: on load louder than off
+  double peak;  // level of the clip: on load louder than off
 };
 
-constexpr EngineCharacter kOnLoad{0.0012, 1.0, 105, 0.011, 0.9, 265, 0.005, 0.45, 0.6, 0.10, 0.10, 0.0, 3200, 0.006, 0.95};
-constexpr EngineCharacter kOffLoad{0.0024, 0.7, 95, 0.014, 0.8, 240, 0.004, 0.2, 0.15, 0.07, 0.28, 0.25, 1500, 0.0, 0.5};
+constexpr EngineCharacter kOnLoad{0.0012, 1.0,  105,  0.011, 0.9,  265,   0.005, 0.45,
+                                  0.6,    0.10, 0.10, 0.0,   3200, 0.006, 0.95};
+constexpr EngineCharacter kOffLoad{0.0024, 0.7,  95,   0.014, 0.8,  240, 0.004, 0.2,
+                                   0.15,   0.07, 0.28, 0.25,  1500, 0.0, 0.5};
 
 // One combustion event as heard at the exhaust: a pressure bump ringing the pipe, with a short
 // burst of clatter on top.
@@ -104,8 +106,8 @@ Signal EngineStart(uint64_t seed) {
   const double seconds = 2.0, catchAt = 0.95, disengage = catchAt + 0.12;
   const std::size_t n = static_cast<std::size_t>(Samples(seconds));
   Signal x(n, 0.0), whine(n, 0.0);
-  double crank = 0.0;        // crank angle in revolutions
-  double whinePhase = 0.0;   // starter armature, cycles
+  double crank = 0.0;       // crank angle in revolutions
+  double whinePhase = 0.0;  // starter armature, cycles
   double nextTdc = 1.0 / 3.0;
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
@@ -302,7 +304,8 @@ Signal SkidAsphalt(uint64_t seed) {
     Signal inc(n);
     double total = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-      inc[i] = s.hz * (1.0 + s.depth * wander[i] + 0.012 * std::sin(kTwoPi * 17.0 * static_cast<double>(i) / n)) / kRate;
+      inc[i] =
+          s.hz * (1.0 + s.depth * wander[i] + 0.012 * std::sin(kTwoPi * 17.0 * static_cast<double>(i) / n)) / kRate;
       total += inc[i];
     }
     const double scale = std::round(total) / total;
@@ -331,7 +334,8 @@ void Scatter(Signal& x, Rng& rng, int count, double minSeconds, double maxSecond
   for (int k = 0; k < count; ++k) {
     Signal grain = Noise(rng, static_cast<std::size_t>(Samples(rng.Range(minSeconds, maxSeconds))));
     const double len = static_cast<double>(grain.size());
-    for (std::size_t i = 0; i < grain.size(); ++i) grain[i] *= std::sin(std::numbers::pi * static_cast<double>(i) / len);
+    for (std::size_t i = 0; i < grain.size(); ++i)
+      grain[i] *= std::sin(std::numbers::pi * static_cast<double>(i) / len);
     Filter(grain, Biquad::BandPass(rng.Range(loHz, hiHz), 1.2), false);
     const double g = gain * std::pow(rng.Uniform(), 2.0);
     AddAt(x, grain, g, static_cast<long>(rng.Uniform() * static_cast<double>(x.size())), true);
@@ -415,7 +419,8 @@ Signal Horn(uint64_t seed) {
   Normalize(x, 1.0);
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
-    const double env = std::min(1.0, t / 0.02) * (t > release ? std::max(0.0, 1.0 - (t - release) / (seconds - release)) : 1.0);
+    const double env =
+        std::min(1.0, t / 0.02) * (t > release ? std::max(0.0, 1.0 - (t - release) / (seconds - release)) : 1.0);
     x[i] = std::tanh(2.0 * x[i]) * env;
   }
   Signal air = Noise(rng, n);
@@ -439,10 +444,10 @@ Signal UiClick(uint64_t seed) {
 }
 
 constexpr SoundInfo kSounds[] = {
-    {"engineOn", true},    {"engineOff", true},  {"engineStart", false}, {"gearShift0", false},
-    {"gearShift1", false}, {"gearShift2", false}, {"crash0", false},     {"crash1", false},
-    {"crash2", false},     {"wind", true},        {"brake", true},       {"skidAsphalt", true},
-    {"skidGrass", true},   {"skidSand", true},    {"horn", false},       {"uiClick", false},
+    {"engineOn", true},    {"engineOff", true},   {"engineStart", false}, {"gearShift0", false},
+    {"gearShift1", false}, {"gearShift2", false}, {"crash0", false},      {"crash1", false},
+    {"crash2", false},     {"wind", true},        {"brake", true},        {"skidAsphalt", true},
+    {"skidGrass", true},   {"skidSand", true},    {"horn", false},        {"uiClick", false},
 };
 
 Signal Synthesise(std::string_view name) {

@@ -9,6 +9,7 @@
 #include "engine/physics/collider_fields.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/wheel_collider.h"
 
 namespace engine {
 
@@ -45,24 +46,24 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 Bounds Collider::bounds() const {
-  if (!state_ || !state_->built.shape) return {};
+  if (!state_ || !state_->built.shape || !state_->attached) return {};
   btTransform where;
   const detail::ColliderState& st = *state_;
   if (st.object) {
     where = st.object->getWorldTransform();
+  } else if (st.wheel) {
+    // The wheel as it stands now, tyre and all.
+    const auto& w = static_cast<const WheelCollider&>(*this);
+    glm::vec3 p;
+    glm::quat q;
+    w.GetWorldPose(p, q);
+    return {p, glm::vec3(std::abs(w.radius * transform().lossyScale().y))};
   } else if (st.body && st.body->state_->body) {
     const detail::BodyState& b = *st.body->state_;
-    if (st.wheel && b.wheelObject) {
-      const auto& list = b.wheels;
-      const auto it = std::find(list.begin(), list.end(), this);
-      if (it == list.end()) return {};
-      where = b.wheelObject->getWorldTransform() * b.wheelCompound->getChildTransform(static_cast<int>(it - list.begin()));
-    } else {
-      const auto& list = b.solids;
-      const auto it = std::find(list.begin(), list.end(), this);
-      if (it == list.end() || !b.compound) return {};
-      where = b.body->getWorldTransform() * b.compound->getChildTransform(static_cast<int>(it - list.begin()));
-    }
+    const auto& list = b.solids;
+    const auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end() || !b.compound) return {};
+    where = b.body->getWorldTransform() * b.compound->getChildTransform(static_cast<int>(it - list.begin()));
   } else {
     return {};
   }

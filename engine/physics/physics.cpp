@@ -68,6 +68,10 @@ bool Physics::SphereCast(Runtime& runtime, const glm::vec3& origin, float radius
   return any;
 }
 
+void Physics::SyncTransforms(Runtime& runtime) {
+  PhysicsSubsystem::ForEachWorld(runtime, [](PhysicsWorld& w) { w.Sync(); });
+}
+
 void Physics::IgnoreLayerCollision(Runtime& runtime, int layerA, int layerB, bool ignore) {
   Settings(runtime).IgnoreLayerCollision(layerA, layerB, ignore);
 }

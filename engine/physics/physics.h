@@ -32,6 +32,10 @@ class Physics {
                          RaycastHit& hit, float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
+  // Brings every world up to date with poses code has set since the last step (queries otherwise
+  // see them after the next step).
+  static void SyncTransforms(Runtime& runtime);
+
   static void IgnoreLayerCollision(Runtime& runtime, int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(Runtime& runtime, int layerA, int layerB);
   static glm::vec3 Gravity(Runtime& runtime);

@@ -162,6 +162,10 @@ struct BodyState {
   bool touching = false;
   // Weights resting on this body this step (a trailer's kingpin): world point, kg.
   std::vector<std::pair<glm::vec3, float>> carried;
+  // The last split of the load over the wheels (and supports), and what it was made from.
+  std::vector<glm::vec2> loadPositions;
+  std::vector<float> loadShares;
+  float loadTotal = -1.0f;
 };
 
 struct JointState {

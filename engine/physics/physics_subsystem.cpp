@@ -69,13 +69,20 @@ void PhysicsSubsystem::ShowPoses(Runtime& runtime, bool afterStep) {
   ForEachWorld(runtime, [&](PhysicsWorld& w) { w.ShowPoses(show); });
 }
 
-void PhysicsSubsystem::BeginFrame(Runtime& runtime) {
-  if (!loadedMatrix_) {
-    loadedMatrix_ = true;
-    if (Content* content = ContentOf(runtime); content && content->Exists("layers.json"))
-      settings.LoadLayerCollisions(content->Document("layers.json"), runtime.layers(),
-                                   (content->root() / "layers.json").string());
+void PhysicsSubsystem::LoadLayerMatrix(Runtime& runtime) {
+  Content* content = ContentOf(runtime);
+  if (loadedMatrix_ || !content) return;
+  loadedMatrix_ = true;
+  if (!content->Exists("layers.json")) return;
+  try {
+    settings.LoadLayerCollisions(content->Document("layers.json"), runtime.layers(), (content->root() / "layers.json").string());
+  } catch (const DataError& e) {
+    runtime.Fail(e.what());
   }
+}
+
+void PhysicsSubsystem::BeginFrame(Runtime& runtime) {
+  LoadLayerMatrix(runtime);  // the content may have been set after the subsystem was added
   ShowPoses(runtime, false);
 }
 
@@ -90,7 +97,9 @@ void PhysicsSubsystem::AfterFixedStep(Runtime& runtime) {
 
 PhysicsSubsystem& AddPhysics(Runtime& runtime) {
   if (auto* existing = runtime.GetSubsystem<PhysicsSubsystem>()) return *existing;
-  return runtime.AddSubsystem(std::make_unique<PhysicsSubsystem>());
+  PhysicsSubsystem& physics = runtime.AddSubsystem(std::make_unique<PhysicsSubsystem>());
+  physics.LoadLayerMatrix(runtime);
+  return physics;
 }
 
 }  // namespace engine

@@ -46,6 +46,10 @@ class PhysicsSubsystem : public Subsystem {
   void FixedStep(Runtime& runtime, float dt) override;
   void AfterFixedStep(Runtime& runtime) override;
 
+  // The "collisions" entry of the content's layers.json, once, when the scenes come from content;
+  // bad data fails the run.
+  void LoadLayerMatrix(Runtime& runtime);
+
   // Physic materials loaded by name, shared for the runtime's life.
   std::map<std::string, std::shared_ptr<PhysicMaterial>>& materials() { return materials_; }
 
@@ -58,8 +62,8 @@ class PhysicsSubsystem : public Subsystem {
   bool loadedMatrix_ = false;
 };
 
-// Adds the physics subsystem once (later calls return the same one) and, when the runtime's
-// scenes come from a content folder, reads its layer collision matrix.
+// Adds the physics subsystem once (later calls return the same one). The layer collision matrix
+// comes from the content's layers.json, read now or at the first frame once scenes come from it.
 PhysicsSubsystem& AddPhysics(Runtime& runtime);
 
 }  // namespace engine

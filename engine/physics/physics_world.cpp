@@ -142,8 +142,7 @@ struct Found {
 struct Pair {
   Ref<Collider> a, b;
   bool trigger = false;
-  uint64_t epoch = 0;
-  uint64_t lastStep = 0;
+  uint64_t epoch = 0;  // tells a pair from an earlier one of the same colliders
 };
 
 enum class EventType { Enter, Stay, Exit };
@@ -196,8 +195,7 @@ struct PhysicsWorld::Impl {
   std::vector<ConfigurableJoint*> joints;
   bool topologyDirty = false;
   bool orderDirty = false;
-  uint64_t steps = 0;
-  float lastDt = 0.02f;
+  int triggers = 0;  // trigger objects in the world: without any, wheels need no volumes
 
   std::map<PairKey, Pair> pairs;
   uint64_t epochs = 0;
@@ -219,7 +217,7 @@ struct PhysicsWorld::Impl {
   // ---- bodies ----
   void SyncBody(Rigidbody& rb);
   void RebuildCompound(Rigidbody& rb);
-  void UpdateMassProperties(Rigidbody& rb, bool comMayMove);
+  void UpdateMassProperties(Rigidbody& rb, bool childrenMayMove);
   void SetBodyPose(BodyState& st, const glm::vec3& position, const glm::quat& rotation);
   void AddBodyToWorld(Rigidbody& rb);
   void RemoveBodyFromWorld(Rigidbody& rb);
@@ -236,6 +234,8 @@ struct PhysicsWorld::Impl {
   void DisconnectJointsOf(Rigidbody& rb);
 
   void ShareLoads();
+  // Before a query: only what was added or removed.
+  void SyncForQuery();
 
   // ---- events ----
   void CaptureContacts();
@@ -302,6 +302,7 @@ void PhysicsWorld::Impl::Attach(Collider& c, Rigidbody* body) {
   PlaceOwnObject(c, true);
   world.addCollisionObject(st.object.get());
   st.objectInWorld = true;
+  if (trigger) ++triggers;
   if (body) {
     st.object->setActivationState(DISABLE_DEACTIVATION);
     body->state_->triggers.push_back(&c);
@@ -316,6 +317,7 @@ void PhysicsWorld::Impl::Detach(Collider& c) {
   if (st.objectInWorld) {
     world.removeCollisionObject(st.object.get());
     st.objectInWorld = false;
+    if (st.record.trigger) --triggers;
   }
   st.object.reset();
   if (Rigidbody* body = st.body) {
@@ -581,12 +583,15 @@ void PhysicsWorld::Impl::SyncWheelVolumes(Rigidbody& rb) {
       st.wheelObject->setActivationState(DISABLE_DEACTIVATION);
     }
   }
-  if (!st.wheelObject) {
-    detail::PlaceWheels(rb, st);
+  detail::PlaceWheels(rb, st);
+  if (!st.wheelObject) return;
+  // Only triggers see the volumes; with none in the world they stay out of it.
+  if (triggers == 0) {
+    if (st.wheelObjectInWorld) world.removeCollisionObject(st.wheelObject.get());
+    st.wheelObjectInWorld = false;
     return;
   }
   // Each sphere sits at its wheel's rest point.
-  detail::PlaceWheels(rb, st);
   bool moved = false;
   for (std::size_t i = 0; i < st.wheels.size(); ++i) {
     auto& w = static_cast<WheelCollider&>(*st.wheels[i]);
@@ -718,46 +723,43 @@ void PhysicsWorld::Impl::SyncJoint(ConfigurableJoint& j) {
   const bool wantsB = j.connectedBody.id().index != 0;
   if (b && b->world() != &self) b = nullptr;
   const bool ready = a && a->state_->inWorld && (!wantsB || (b && b->state_->inWorld)) && a != b;
-  const bool same = js.constraint && js.a == a && js.b == b && js.revisionA == a->state_->revision &&
-                    (!b || js.revisionB == b->state_->revision) && js.revisionJoint == j.revision_;
-  if (same) return;
-  Disconnect(j);
+  const bool kept = js.constraint && js.a == a && js.b == b && js.revisionJoint == j.revision_;
+  if (kept && js.revisionA == a->state_->revision && (!b || js.revisionB == b->state_->revision)) return;
+  if (!kept) Disconnect(j);
   if (!ready) return;
 
   BodyState& sa = *a->state_;
+  // The joint's frame on its body, from the transforms (which may show an interpolated pose),
+  // then where that stands in the simulation.
   const Transform& t = j.transform();
-  const glm::vec3 anchorWorld = t.TransformPoint(j.anchor);
-  const glm::quat basisWorld = t.rotation() * JointBasis(j);
-  // The frame on each body, relative to its object pose, as the bodies stand now.
-  const glm::quat invA = glm::inverse(sa.currentRotation);
-  const glm::vec3 anchorA = invA * (anchorWorld - sa.currentPosition);
-  const glm::quat rotA = invA * basisWorld;
+  const glm::quat invShown = glm::inverse(sa.shownRotation);
+  const glm::vec3 anchorA = invShown * (t.TransformPoint(j.anchor) - sa.shownPosition);
+  const glm::quat rotA = invShown * t.rotation() * JointBasis(j);
+  const glm::vec3 anchorWorld = sa.currentPosition + sa.currentRotation * anchorA;
+  const glm::quat basisWorld = sa.currentRotation * rotA;
   if (!js.configured || js.revisionJoint != j.revision_) {
-    if (j.autoConfigureConnectedAnchor) {
-      if (b) {
-        const glm::quat invB = glm::inverse(b->state_->currentRotation);
-        js.connectedPosition = invB * (anchorWorld - b->state_->currentPosition);
-        js.connectedRotation = invB * basisWorld;
-      } else {
-        js.connectedPosition = anchorWorld;
-        js.connectedRotation = basisWorld;
-      }
+    glm::vec3 target = anchorWorld;
+    if (!j.autoConfigureConnectedAnchor) target = b ? b->transform().TransformPoint(j.connectedAnchor) : j.connectedAnchor;
+    if (b) {
+      const glm::quat invB = glm::inverse(b->state_->currentRotation);
+      js.connectedPosition = invB * (target - b->state_->currentPosition);
+      js.connectedRotation = invB * basisWorld;
     } else {
-      if (b) {
-        const glm::vec3 world = b->transform().TransformPoint(j.connectedAnchor);
-        const glm::quat invB = glm::inverse(b->state_->currentRotation);
-        js.connectedPosition = invB * (world - b->state_->currentPosition);
-        js.connectedRotation = invB * basisWorld;
-      } else {
-        js.connectedPosition = j.connectedAnchor;
-        js.connectedRotation = basisWorld;
-      }
+      js.connectedPosition = target;
+      js.connectedRotation = basisWorld;
     }
     js.configured = true;
   }
   const btTransform frameA(ToBt(rotA), ToBt(anchorA - sa.com));
   const glm::vec3 comB = b ? b->state_->com : glm::vec3(0.0f);
   const btTransform frameB(ToBt(js.connectedRotation), ToBt(js.connectedPosition - comB));
+  if (kept) {
+    // Only a centre of mass moved (the vehicle code shifts it with speed): new frames, same joint.
+    js.constraint->setFrames(frameA, frameB);
+    js.revisionA = sa.revision;
+    js.revisionB = b ? b->state_->revision : 0;
+    return;
+  }
   btRigidBody& bodyB = b ? *b->state_->body : btTypedConstraint::getFixedBody();
   js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*sa.body, bodyB, frameA, frameB, RO_XYZ);
   const float l = std::max(j.linearLimit, 0.0f);
@@ -1164,9 +1166,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld& PhysicsWorld::Of(Scene& scene) { return scene.Extension<PhysicsWorld>(); }
 Scene& PhysicsWorld::scene() const { return impl_->scene; }
-uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 const PhysicsSettings& PhysicsWorld::settings() const { return *impl_->settings; }
-btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return impl_->world; }
 
 void PhysicsWorld::Add(Collider& c) {
   if (c.state_) return;
@@ -1244,10 +1244,6 @@ void PhysicsWorld::Remove(ConfigurableJoint& j) {
   j.state_.reset();
 }
 
-void PhysicsWorld::MarkBodyDirty(Rigidbody& rb) {
-  if (rb.state_) rb.state_->compoundDirty = true;
-}
-
 void PhysicsWorld::Sync() {
   Impl& w = *impl_;
   if (w.topologyDirty) w.Retopology();
@@ -1261,11 +1257,16 @@ void PhysicsWorld::Sync() {
   for (ConfigurableJoint* j : w.joints) w.SyncJoint(*j);
 }
 
+void PhysicsWorld::Impl::SyncForQuery() {
+  bool pending = topologyDirty;
+  for (Rigidbody* rb : bodies) pending = pending || !rb->state_->body || rb->state_->compoundDirty;
+  if (pending) self.Sync();
+}
+
 void PhysicsWorld::Step(float dt, const PhysicsSettings& settings) {
   Impl& w = *impl_;
   w.settings = &settings;
   w.dispatcher.settings = &settings;
-  w.lastDt = dt;
   Sync();
 
   for (Rigidbody* rb : w.bodies) {
@@ -1296,7 +1297,6 @@ void PhysicsWorld::Step(float dt, const PhysicsSettings& settings) {
   }
 
   w.world.stepSimulation(dt, 0, dt);
-  ++w.steps;
   w.CaptureContacts();
 
   for (Rigidbody* rb : w.bodies) {
@@ -1382,15 +1382,14 @@ void PhysicsWorld::DeliverEvents() {
     auto it = w.pairs.find(f.key);
     EventType type = EventType::Stay;
     if (it == w.pairs.end()) {
-      it = w.pairs.emplace(f.key, Pair{f.a, f.b, f.trigger, ++w.epochs, w.steps}).first;
+      it = w.pairs.emplace(f.key, Pair{f.a, f.b, f.trigger, ++w.epochs}).first;
       type = EventType::Enter;
     } else if (it->second.trigger != f.trigger) {
       // A trigger became solid (or back): the old pair ends, a new one begins.
       w.events.push_back({EventType::Exit, f.key, it->second.epoch, it->second.a, it->second.b, it->second.trigger});
-      it->second = Pair{f.a, f.b, f.trigger, ++w.epochs, w.steps};
+      it->second = Pair{f.a, f.b, f.trigger, ++w.epochs};
       type = EventType::Enter;
     }
-    it->second.lastStep = w.steps;
     w.events.push_back({type, f.key, it->second.epoch, f.a, f.b, f.trigger, i});
   }
   const std::vector<Event> events = w.events;
@@ -1506,7 +1505,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   glm::vec3 dir;
   float length;
   if (!QueryRay(direction, maxDistance, dir, length)) return false;
-  Sync();
+  impl_->SyncForQuery();
   ClosestRay cb(ToBt(origin), ToBt(origin + dir * length));
   cb.filter = {layerMask, hitTriggers, nullptr};
   impl_->world.rayTest(cb.from(), cb.to(), cb);
@@ -1524,7 +1523,7 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
   glm::vec3 dir;
   float length;
   if (!QueryRay(direction, maxDistance, dir, length)) return;
-  Sync();
+  impl_->SyncForQuery();
   AllRays cb(ToBt(origin), ToBt(origin + dir * length));
   cb.filter = {layerMask, hitTriggers, nullptr};
   impl_->world.rayTest(cb.from(), cb.to(), cb);
@@ -1544,7 +1543,7 @@ bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::
   glm::vec3 dir;
   float length;
   if (!QueryRay(direction, maxDistance, dir, length) || !(radius > 0.0f)) return false;
-  Sync();
+  impl_->SyncForQuery();
   ClosestSweep cb;
   cb.filter = {layerMask, hitTriggers, nullptr};
   btSphereShape sphere(radius);

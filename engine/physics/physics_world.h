@@ -9,8 +9,6 @@
 
 #include "engine/physics/collision.h"
 
-class btDiscreteDynamicsWorld;
-
 namespace engine {
 
 class Collider;
@@ -37,7 +35,9 @@ class PhysicsWorld {
   // Interpolating bodies show the pose `alpha` (0..1) of the way from the step before the last
   // to the last; the others keep the last.
   void ShowPoses(float alpha);
-  // Catches up with added, removed, moved or changed objects (Step and queries do it).
+  // Catches up with added, removed, moved or changed objects; every step begins with it.
+  // Queries catch up only with objects added or removed since: poses that code changed show in
+  // them after the next step, or after a Sync.
   void Sync();
 
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
@@ -47,9 +47,7 @@ class PhysicsWorld {
   bool SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
                   float maxDistance, uint32_t layerMask, bool hitTriggers);
 
-  uint64_t stepCount() const;
   const PhysicsSettings& settings() const;
-  btDiscreteDynamicsWorld& bullet();
 
   // ---- used by the components ----
   void Add(Collider& collider);
@@ -58,8 +56,6 @@ class PhysicsWorld {
   void Remove(Rigidbody& body);
   void Add(ConfigurableJoint& joint);
   void Remove(ConfigurableJoint& joint);
-  // A field that changes the body's make-up (its shape list) changed.
-  void MarkBodyDirty(Rigidbody& body);
 
  private:
   struct Impl;

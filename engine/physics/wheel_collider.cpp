@@ -196,17 +196,18 @@ void PlaceWheels(Rigidbody& rb, BodyState& st) {
 void ShareLoad(Rigidbody& rb, BodyState& st, std::span<const glm::vec3> supports, std::span<float> supportShares) {
   thread_local std::vector<glm::vec2> positions;
   thread_local std::vector<float> masses;
-  const glm::vec3 com = ToGlm(st.body->getCenterOfMassPosition());
+  // In the body frame, about the centre of mass; the horizontal plane of the body.
   const glm::quat inv = glm::inverse(st.currentRotation);
-  const auto flat = [&](const glm::vec3& world) {
-    const glm::vec3 local = inv * (world - com);
+  const glm::vec3 comWorld = st.currentPosition + st.currentRotation * st.com;
+  const auto flatWorld = [&](const glm::vec3& world) {
+    const glm::vec3 local = inv * (world - comWorld);
     return glm::vec2(local.x, local.z);
   };
   // Loads resting on this body move the centre its wheels balance.
   float total = rb.mass;
   glm::vec2 centre(0.0f);
   for (const auto& [point, mass] : st.carried) {
-    centre += mass * flat(point);
+    centre += mass * flatWorld(point);
     total += mass;
   }
   centre /= std::max(total, 1e-6f);
@@ -214,14 +215,21 @@ void ShareLoad(Rigidbody& rb, BodyState& st, std::span<const glm::vec3> supports
   positions.clear();
   for (Collider* c : st.wheels) {
     const auto& wc = static_cast<const WheelCollider&>(*c);
-    const WheelFrame f = WheelFrameAccess::Of(wc, st);
-    positions.push_back(flat(f.top - f.up * f.restTravel) - centre);
+    const float rest = wc.suspensionDistance * (1.0f - std::clamp(wc.suspensionSpring.targetPosition, 0.0f, 1.0f));
+    const glm::vec3 p = wc.bodyTop_ - wc.bodyUp_ * (rest * wc.bodyScale_) - st.com;
+    positions.push_back(glm::vec2(p.x, p.z) - centre);
   }
-  for (const glm::vec3& p : supports) positions.push_back(flat(p) - centre);
-  masses.resize(positions.size());
-  wheel::SprungMasses(total, positions, masses);
-  for (std::size_t i = 0; i < n; ++i) static_cast<WheelCollider&>(*st.wheels[i]).sprungMass_ = masses[i];
-  for (std::size_t k = 0; k < supports.size() && k < supportShares.size(); ++k) supportShares[k] = masses[n + k];
+  for (const glm::vec3& p : supports) positions.push_back(flatWorld(p) - centre);
+  // The split only changes with the layout and the load.
+  if (positions != st.loadPositions || total != st.loadTotal) {
+    masses.resize(positions.size());
+    wheel::SprungMasses(total, positions, masses);
+    st.loadPositions = positions;
+    st.loadTotal = total;
+    st.loadShares = masses;
+  }
+  for (std::size_t i = 0; i < n; ++i) static_cast<WheelCollider&>(*st.wheels[i]).sprungMass_ = st.loadShares[i];
+  for (std::size_t k = 0; k < supports.size() && k < supportShares.size(); ++k) supportShares[k] = st.loadShares[n + k];
 }
 
 void StepWheels(const WheelContext& ctx, Rigidbody& rb, BodyState& st) {

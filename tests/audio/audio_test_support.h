@@ -146,7 +146,8 @@ struct Spectrum {
     int segments = 0;
     for (std::size_t at = 0; at + size <= x.size(); at += size / 2, ++segments) {
       for (std::size_t i = 0; i < size; ++i) {
-        const double hann = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(size));
+        const double hann =
+            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(size));
         buf[i] = x[at + i] * hann;
       }
       Fft(buf);
@@ -186,7 +187,8 @@ struct Spectrum {
   }
   // Largest bin over the median bin in a band: a few for noise, thousands for a steady tone.
   double PeakToMedian(double loHz, double hiHz) const {
-    std::vector<double> band(power.begin() + static_cast<long>(Bin(loHz)), power.begin() + static_cast<long>(Bin(hiHz)));
+    std::vector<double> band(power.begin() + static_cast<long>(Bin(loHz)),
+                             power.begin() + static_cast<long>(Bin(hiHz)));
     std::nth_element(band.begin(), band.begin() + static_cast<long>(band.size() / 2), band.end());
     return Peak(loHz, hiHz) / band[band.size() / 2];
   }

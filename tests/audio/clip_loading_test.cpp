@@ -95,8 +95,12 @@ TEST_P(WavDecoding, ReadsEveryEncoding) {
 }
 
 const WavCase kWavs[] = {
-    {"Pcm8", 1, 8, false},   {"Pcm16", 1, 16, false},  {"Pcm24", 1, 24, false},
-    {"Pcm32", 1, 32, false}, {"Float32", 3, 32, false}, {"ExtensibleFloat", 3, 32, true},
+    {"Pcm8", 1, 8, false},
+    {"Pcm16", 1, 16, false},
+    {"Pcm24", 1, 24, false},
+    {"Pcm32", 1, 32, false},
+    {"Float32", 3, 32, false},
+    {"ExtensibleFloat", 3, 32, true},
     {"ExtensiblePcm16", 1, 16, true},
 };
 INSTANTIATE_TEST_SUITE_P(Table, WavDecoding, ::testing::ValuesIn(kWavs),

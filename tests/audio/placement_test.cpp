@@ -165,7 +165,8 @@ TEST(OpenALPanning, ChannelsFollowTheDirection) {
     float blend;
     double minRightOverLeft, maxRightOverLeft;
   };
-  const Case cases[] = {{{10, 0, 0}, 1.0f, 3.0, kNoLimit}, {{-10, 0, 0}, 1.0f, 0.0, 1.0 / 3.0}, {{10, 0, 0}, 0.0f, 0.95, 1.05}};
+  const Case cases[] = {
+      {{10, 0, 0}, 1.0f, 3.0, kNoLimit}, {{-10, 0, 0}, 1.0f, 0.0, 1.0 / 3.0}, {{10, 0, 0}, 0.0f, 0.95, 1.05}};
   for (const Case& c : cases) {
     const std::vector<float> mix = RenderStereo(hum, 1.0f, 0.5, true, c.at, c.blend);
     ASSERT_FALSE(mix.empty());

@@ -71,21 +71,36 @@ TEST_P(PlaybackState, FollowsTheScript) {
 
   std::istringstream words(c.script);
   for (std::string word; words >> word;) {
-    if (word == "play") s->Play();
-    else if (word == "stop") s->Stop();
-    else if (word == "pause") s->Pause();
-    else if (word == "unpause") s->UnPause();
-    else if (word == "loop") s->loop = true;
-    else if (word == "onawake") s->playOnAwake = true;
-    else if (word == "disable") s->SetEnabled(false);
-    else if (word == "enable") s->SetEnabled(true);
-    else if (word == "shot") s->PlayOneShot(shot);
-    else if (word == "clip") s->clip = TestClip(1.0, "other");
-    else if (word == "scale0") w.rt.time().SetTimeScale(0.0f);
-    else if (word[0] == 'f') w.Frames(std::stoi(word.substr(1)), 0.1);
-    else if (word.starts_with("pitch=")) s->pitch = std::stof(word.substr(6));
-    else if (word.starts_with("time=")) s->SetTime(std::stod(word.substr(5)));
-    else FAIL() << "unknown word " << word;
+    if (word == "play")
+      s->Play();
+    else if (word == "stop")
+      s->Stop();
+    else if (word == "pause")
+      s->Pause();
+    else if (word == "unpause")
+      s->UnPause();
+    else if (word == "loop")
+      s->loop = true;
+    else if (word == "onawake")
+      s->playOnAwake = true;
+    else if (word == "disable")
+      s->SetEnabled(false);
+    else if (word == "enable")
+      s->SetEnabled(true);
+    else if (word == "shot")
+      s->PlayOneShot(shot);
+    else if (word == "clip")
+      s->clip = TestClip(1.0, "other");
+    else if (word == "scale0")
+      w.rt.time().SetTimeScale(0.0f);
+    else if (word[0] == 'f')
+      w.Frames(std::stoi(word.substr(1)), 0.1);
+    else if (word.starts_with("pitch="))
+      s->pitch = std::stof(word.substr(6));
+    else if (word.starts_with("time="))
+      s->SetTime(std::stod(word.substr(5)));
+    else
+      FAIL() << "unknown word " << word;
   }
 
   const std::string state = s->isPlaying() ? "playing" : s->isPaused() ? "paused" : "stopped";
@@ -102,7 +117,8 @@ TEST_P(PlaybackState, FollowsTheScript) {
 
 INSTANTIATE_TEST_SUITE_P(Table, PlaybackState,
                          ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(AudioBackendKind::Silent, AudioBackendKind::OpenALLoopback)),
+                                            ::testing::Values(AudioBackendKind::Silent,
+                                                              AudioBackendKind::OpenALLoopback)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) == AudioBackendKind::Silent ? "_Silent" : "_OpenAL");

@@ -41,9 +41,10 @@ TEST_P(BankClip, IsTheSameEveryRunAndInRange) {
 
 // Across the seam of a loop the waveform moves no more than it does anywhere inside it - in
 // step and in slope - and the level does not jump.
-TEST_P(BankClip, LoopsJoinWithoutAStep) {
+class BankLoop : public ::testing::TestWithParam<engine::SoundInfo> {};
+
+TEST_P(BankLoop, JoinsWithoutAStep) {
   const engine::SoundInfo& info = GetParam();
-  if (!info.loops) GTEST_SKIP() << info.name << " is a one-shot";
   const engine::AudioClipPtr clip = SoundBank::Make(info.name);
   const std::vector<float>& x = clip->samples();
   const std::size_t n = x.size();
@@ -64,7 +65,16 @@ TEST_P(BankClip, LoopsJoinWithoutAStep) {
   EXPECT_LT(std::max(head, tail) / std::min(head, tail), 2.0) << "level at the end " << tail << ", start " << head;
 }
 
+std::vector<engine::SoundInfo> Loops() {
+  std::vector<engine::SoundInfo> loops;
+  for (const engine::SoundInfo& s : SoundBank::Sounds())
+    if (s.loops) loops.push_back(s);
+  return loops;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sounds, BankClip, ::testing::ValuesIn(SoundBank::Sounds().begin(), SoundBank::Sounds().end()),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sounds, BankLoop, ::testing::ValuesIn(Loops()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bank, KnowsItsNamesOnly) {
@@ -104,8 +114,8 @@ int StrongHarmonics(const Spectrum& s, double hz, int count) {
 
 struct SpectrumCase {
   const char* sound;
-  double from, to;        // seconds of the rendering looked at
-  std::size_t fft;        // analysis window
+  double from, to;  // seconds of the rendering looked at
+  std::size_t fft;  // analysis window
   std::function<void(const Spectrum&, std::span<const float>)> check;
 };
 
@@ -168,13 +178,17 @@ const SpectrumCase kSpectra[] = {
        EXPECT_LT(Rms(x.last(x.size() / 4)), Rms(x.first(x.size() / 4)) / 10);
      }},
     {"gearShift0", 0.0, 0.15, 2048,
-     [](const Spectrum& s, std::span<const float>) { EXPECT_GE(s.Fraction(2000, 12000), 0.6) << "first the hiss of air"; }},
+     [](const Spectrum& s, std::span<const float>) {
+       EXPECT_GE(s.Fraction(2000, 12000), 0.6) << "first the hiss of air";
+     }},
     {"gearShift0", 0.17, 0.3, 2048,
      [](const Spectrum& s, std::span<const float>) { EXPECT_GE(s.Fraction(20, 400), 0.5) << "then the clunk"; }},
     {"engineStart", 0.1, 0.9, 8192,
      [](const Spectrum& s, std::span<const float>) { EXPECT_GE(s.Fraction(300, 3000), 0.4) << "the starter's whine"; }},
     {"engineStart", 1.2, 1.6, 8192,
-     [](const Spectrum& s, std::span<const float>) { EXPECT_GE(s.Fraction(20, 1000), 0.8) << "then the running engine"; }},
+     [](const Spectrum& s, std::span<const float>) {
+       EXPECT_GE(s.Fraction(20, 1000), 0.8) << "then the running engine";
+     }},
 };
 
 class HeardSpectrum : public ::testing::TestWithParam<SpectrumCase> {};

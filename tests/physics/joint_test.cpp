@@ -36,6 +36,17 @@ TEST_F(JointTest, LockedLinearAxesHoldTheAnchorFreeAngularOnesSwing) {
   EXPECT_NEAR(rb->velocity().y, vy - 0.5f * 9.81f, 0.01f);
 }
 
+TEST_F(JointTest, HangingBodyPullsOnItsJointWithItsWeight) {
+  engine::GameObject* weight = Box("Weight", {0, 5, 0}, {0.5f, 0.5f, 0.5f}, 30.0f);
+  auto* joint = weight->AddComponent<engine::ConfigurableJoint>();
+  joint->anchor = {0, 1, 0};
+  joint->xMotion = joint->yMotion = joint->zMotion = engine::ConfigurableJointMotion::Locked;
+  joint->angularXMotion = joint->angularYMotion = joint->angularZMotion = engine::ConfigurableJointMotion::Locked;
+  Seconds(1.0f);
+  EXPECT_NEAR(weight->transform().position().y, 5.0f, 1e-3f);
+  EXPECT_NEAR(joint->currentForce().y, 30.0f * 9.81f, 0.02f * 30.0f * 9.81f);
+}
+
 TEST_F(JointTest, TruckAndTrailerStandLevelAndTurnTogether) {
   BuildTestWorld(scene);
   Truck truck = BuildTruck(scene, {0, 0, -300});
@@ -68,6 +79,8 @@ TEST_F(JointTest, TruckAndTrailerStandLevelAndTurnTogether) {
   for (int s = 0; s < 1000; ++s) {
     truck.Drive(std::clamp((5.0f - truck.forwardSpeed()) * 4000.0f, -2000.0f, 6000.0f));
     truck.Steer(s > 250 ? -20.0f : 0.0f);
+    // As the vehicle code does: the centre of mass sinks as speed rises.
+    truck.body->SetCenterOfMass({0, 1.1f - 0.3f * std::min(truck.forwardSpeed() / 10.0f, 1.0f), 0});
     Steps(1);
     worstGap = std::max(worstGap, pinGap());
     const glm::vec3 a = truck.body->rotation() * glm::vec3(0, 0, 1);

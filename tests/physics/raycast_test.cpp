@@ -95,6 +95,22 @@ TEST_F(RaycastTest, AllHitsNearestFirstAndSphereCasts) {
   EXPECT_NEAR(hit.point.z, 9.5f, 1e-2f);
 }
 
+TEST_F(RaycastTest, PosesSetByCodeReachQueriesAtTheNextStep) {
+  engine::GameObject* wall = scene.Find("/Wall");
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast(rt, {0, 1, 0}, {0, 0, 1}, hit, 100, 1u << 8));
+  wall->transform().SetPosition({0, 1, 30});
+  ASSERT_TRUE(engine::Physics::Raycast(rt, {0, 1, 0}, {0, 0, 1}, hit, 100, 1u << 8));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f) << "not yet";
+  engine::Physics::SyncTransforms(rt);
+  ASSERT_TRUE(engine::Physics::Raycast(rt, {0, 1, 0}, {0, 0, 1}, hit, 100, 1u << 8));
+  EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
+  wall->transform().SetPosition({0, 1, 10});
+  Steps(1);
+  ASSERT_TRUE(engine::Physics::Raycast(rt, {0, 1, 0}, {0, 0, 1}, hit, 100, 1u << 8));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f) << "after a step";
+}
+
 TEST_F(RaycastTest, BodiesAreHitThroughTheirChildren) {
   engine::GameObject* car = scene.CreateObject("Car");
   car->transform().SetPosition({0, 3, -20});

@@ -138,6 +138,9 @@ TEST_F(RigidbodyTest, KinematicMovesPushDynamicBodies) {
   EXPECT_NEAR(pusher->transform().position().x, 1.0f, 1e-4f) << "reaches each target";
   EXPECT_GT(box->transform().position().x, 2.0f) << "pushed along";
   EXPECT_LT(std::abs(pusher->transform().position().y - 0.5f), 1e-5f) << "kinematic: no gravity";
+  kin->MoveRotation(engine::AngleAxis(30.0f, {0, 1, 0}));
+  Steps(1);
+  EXPECT_LT(engine::Angle(pusher->transform().rotation(), engine::AngleAxis(30.0f, {0, 1, 0})), 0.01f);
   // Dynamic again, it falls to the ground it was hovering on... and stays there.
   kin->isKinematic = false;
   pusher->transform().SetPosition({-5, 2, 0});
@@ -208,6 +211,20 @@ TEST_F(RigidbodyTest, ChildCollidersJoinTheNearestBody) {
   ASSERT_TRUE(engine::Physics::Raycast(rt, {0, 20, -2}, {0, -1, 0}, hit));
   EXPECT_EQ(hit.collider, back->GetComponent<engine::Collider>());
   EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+TEST_F(RigidbodyTest, SleepsUntilWokenOrPushed) {
+  engine::Rigidbody* rb = Floating();
+  Steps(1);
+  rb->Sleep();
+  EXPECT_TRUE(rb->IsSleeping());
+  rb->WakeUp();
+  EXPECT_FALSE(rb->IsSleeping());
+  rb->Sleep();
+  rb->AddForce({0, 0, 10}, engine::ForceMode::VelocityChange);
+  EXPECT_FALSE(rb->IsSleeping()) << "a push wakes it";
+  Steps(1);
+  EXPECT_NEAR(rb->velocity().z, 10.0f, 1e-4f);
 }
 
 TEST_F(RigidbodyTest, CentreOfMassSetFromCodeMovesTheBalancePoint) {

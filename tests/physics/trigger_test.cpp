@@ -147,6 +147,27 @@ TEST_F(TriggerTest, ChildColliderReportsToItsObjectAndToTheBodyObject) {
   EXPECT_EQ(zoneProbe->log.front(), "TriggerEnter:Part");
 }
 
+TEST_F(TriggerTest, TriggerCarriedByABodyMeetsStaticColliders) {
+  // A bus's boarding point: a trigger moving with the body, static objects coming into it.
+  engine::GameObject* post = Box("Post", {0, 0, 20}, {1, 4, 1});
+  auto* postProbe = post->AddComponent<EventProbe>();
+  engine::GameObject* bus = scene.CreateObject("Bus");
+  bus->transform().SetPosition({0, 0, 10});
+  auto* rb = bus->AddComponent<engine::Rigidbody>();
+  rb->isKinematic = true;
+  engine::GameObject* door = Box("Follow", {0, 0, 10}, {2, 2, 2}, 0.0f, bus);
+  door->GetComponent<engine::BoxCollider>()->isTrigger = true;
+  auto* doorProbe = door->AddComponent<EventProbe>();
+  for (int i = 1; i <= 20; ++i) {
+    rb->MovePosition({0, 0, 10.0f + 0.5f * static_cast<float>(i)});
+    Steps(1);
+  }
+  EXPECT_EQ(doorProbe->triggerEnter, 1);
+  EXPECT_EQ(postProbe->triggerEnter, 1);
+  EXPECT_EQ(doorProbe->log.front(), "TriggerEnter:Post");
+  EXPECT_EQ(doorProbe->collisionEnter + postProbe->collisionEnter, 0);
+}
+
 TEST_F(TriggerTest, ZonesCountWheelColliders) {
   // What the game's station zones do: count "WheelObj" colliders inside.
   class WheelCounter : public engine::Component {
