@@ -15,6 +15,7 @@
 #include "engine/data/content.h"
 #include "engine/data/engine_types.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_subsystem.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/image_io.h"
@@ -97,6 +98,7 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
   // The first subsystem, so every later one reads this frame's input; the window feeds it.
   Input& input = Input::Of(runtime);
   if (window) window->AddEventListener([&input](const SDL_Event& e) { input.HandleEvent(e); });
+  AddPhysics(runtime);
 
   RenderSubsystem* render = nullptr;
   if (window) {

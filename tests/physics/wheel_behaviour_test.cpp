@@ -45,9 +45,9 @@ TEST_F(WheelBehaviourTest, RestsStillAtTheTargetOnFlatGround) {
     engine::WheelHit hit;
     ASSERT_TRUE(w.GetGroundHit(hit));
     EXPECT_LT(std::abs(w.rpm()), 1e-3f);
-    // Float-precision zero (the notes' 1e-10 is a double-precision figure).
-    EXPECT_LT(std::abs(hit.forwardSlip), 1e-5f);
-    EXPECT_LT(std::abs(hit.sidewaysSlip), 1e-5f);
+    // Zero to float precision (about 5e-10 here; the margin is for other compilers' rounding).
+    EXPECT_LT(std::abs(hit.forwardSlip), 1e-7f);
+    EXPECT_LT(std::abs(hit.sidewaysSlip), 1e-7f);
     EXPECT_NEAR(hit.force, w.sprungMass() * kG, 1e-3f * w.sprungMass() * kG);
     EXPECT_NEAR(w.compression(), t.spec.travel * 0.5f, 1e-5f);  // within 0.01 mm of the target
     sprung += w.sprungMass();
