@@ -10,6 +10,7 @@
 #include "engine/app/scenario.h"
 #include "engine/app/ui_scenario.h"
 #include "engine/app/window.h"
+#include "engine/audio/audio_subsystem.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/data/content.h"
@@ -99,6 +100,8 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
   Input& input = Input::Of(runtime);
   if (window) window->AddEventListener([&input](const SDL_Event& e) { input.HandleEvent(e); });
   AddPhysics(runtime);
+  // Sound out of the speakers only for a player at a window; runs and screenshots stay silent.
+  AddAudio(runtime, window && cl->screenshot.empty() ? AudioBackendKind::OpenAL : AudioBackendKind::Silent);
 
   RenderSubsystem* render = nullptr;
   if (window) {
