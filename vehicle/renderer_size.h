@@ -1,6 +1,5 @@
 #pragma once
-// The world-space size of what draws an object: kept apart from the physics headers, whose
-// box type shares its name with the renderer's.
+// The world-space size of what draws an object.
 #include <optional>
 
 #include <glm/glm.hpp>

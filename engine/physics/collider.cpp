@@ -72,11 +72,6 @@ Bounds Collider::bounds() const {
   return {ToGlm((lo + hi) * 0.5f), ToGlm((hi - lo) * 0.5f)};
 }
 
-bool Bounds::Contains(const glm::vec3& p) const {
-  const glm::vec3 d = glm::abs(p - center);
-  return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
-}
-
 // ---- primitives --------------------------------------------------------------------------------
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/math/bounds.h"
+
 namespace engine {
 
 class Collider;
@@ -50,15 +52,6 @@ struct RaycastHit {
   Rigidbody* rigidbody = nullptr;  // the hit collider's body, null for static colliders
   GameObject* gameObject() const;
   Transform* transform() const;
-};
-
-struct Bounds {
-  glm::vec3 center{0.0f};
-  glm::vec3 extents{0.0f};  // half the size
-  glm::vec3 min() const { return center - extents; }
-  glm::vec3 max() const { return center + extents; }
-  glm::vec3 size() const { return extents * 2.0f; }
-  bool Contains(const glm::vec3& p) const;
 };
 
 // Whether a query reports trigger colliders; UseGlobal follows PhysicsSettings::queriesHitTriggers.

@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/math/color.h"
-#include "engine/render/bounds.h"
+#include "engine/math/bounds.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/math/color.h"
-#include "engine/render/bounds.h"
+#include "engine/math/bounds.h"
 
 namespace engine {
 

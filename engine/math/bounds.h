@@ -1,5 +1,5 @@
 #pragma once
-// Axis-aligned boxes, as centre and half-size, for culling and mesh bounds.
+// Axis-aligned boxes, as centre and half-size: mesh and collider bounds, culling.
 #include <algorithm>
 #include <cmath>
 
