@@ -121,7 +121,6 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
   const std::filesystem::path contentDir = cl->contentDir.empty() ? setup.defaultContent : std::filesystem::path(cl->contentDir);
   try {
     auto content = std::make_shared<Content>(contentDir);
-    content->LoadLayers(runtime.layers());
     std::vector<std::string> order = content->LoadBuildOrder();
     runtime.scenes().SetSource(std::make_unique<ContentScenes>(runtime, content, std::move(order)));
   } catch (const DataError& e) {
