@@ -6,8 +6,10 @@
 #include "engine/core/runtime.h"
 #include "engine/core/spin.h"
 #include "engine/data/registry.h"
+#include "engine/nav/nav_types.h"
 #include "engine/physics/physics_types.h"
 #include "engine/render/render_types.h"
+#include "engine/terrain/terrain_types.h"
 #include "engine/ui/ui_types.h"
 
 namespace engine {
@@ -39,8 +41,10 @@ void RegisterEngineTypes() {
   r.Add<Spin>();
   r.Add<Lifetime>();
   RegisterPhysicsTypes();
+  RegisterNavTypes();
   RegisterAudioTypes();
   RegisterRenderTypes();
+  RegisterTerrainTypes();
   RegisterUiTypes();
 }
 

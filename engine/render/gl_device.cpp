@@ -65,6 +65,7 @@ struct SurfaceProgram {
   GLint color, emission, smoothness, cameraPos, sunDir, sunColor, ambientSky, ambientGround;
   GLint shadowOn, shadowStrength, shadowBias, shadowTexel, softShadows;
   GLint lightCount, lightPos, lightDir, lightColor, fogOn, fogColor, fogRange;
+  GLint splatTiling;
   uint64_t frameStamp = 0;
 
   void Locate() {
@@ -95,10 +96,13 @@ struct SurfaceProgram {
     fogOn = at("u_fogOn");
     fogColor = at("u_fogColor");
     fogRange = at("u_fogRange");
+    splatTiling = at("u_splatTiling");
     glUseProgram(id);
     glUniform1i(at("u_mainTex"), 0);
     glUniform1i(at("u_reflectionTex"), 1);
     glUniform1i(at("u_shadowMap"), 2);
+    glUniform1i(at("u_control"), 3);
+    for (int i = 0; i < 4; ++i) glUniform1i(at(("u_splat" + std::to_string(i)).c_str()), 4 + i);
   }
 };
 
@@ -110,6 +114,7 @@ const char* KindDefine(ShaderKind k) {
     case ShaderKind::VertexColorDecal: return "#define KIND_DECAL\n";
     case ShaderKind::Reflective: return "#define KIND_REFLECTIVE\n";
     case ShaderKind::Particle: return "#define KIND_PARTICLE\n";
+    case ShaderKind::Terrain: return "#define KIND_TERRAIN\n";
   }
   return "";
 }
@@ -354,6 +359,12 @@ struct GlDevice::Impl {
     SetMat4(p.projMatrix, m.GetMatrix("_ProjMatrix"));
     BindSlot(GL_TEXTURE0, m.mainTexture());
     if (m.shader == ShaderKind::Reflective) BindSlot(GL_TEXTURE1, m.GetTexture("_ReflectionTex"));
+    if (m.shader == ShaderKind::Terrain) {
+      BindSlot(GL_TEXTURE3, m.GetTexture("_Control"));
+      for (int i = 0; i < 4; ++i) BindSlot(static_cast<GLenum>(GL_TEXTURE4 + i), m.GetTexture("_Splat" + std::to_string(i)));
+      const glm::vec4 tiling = m.GetVector("_SplatTiling");
+      if (p.splatTiling >= 0) glUniform4fv(p.splatTiling, 1, &tiling[0]);
+    }
   }
 
   void DrawSky(const CameraFrame& f, const FrameLighting& L) {

@@ -37,6 +37,11 @@ glm::mat4 Material::GetMatrix(const std::string& name) const {
   return it == matrices_.end() ? glm::mat4(1.0f) : it->second;
 }
 
+glm::vec4 Material::GetVector(const std::string& name) const {
+  auto it = vectors_.find(name);
+  return it == vectors_.end() ? glm::vec4(0.0f) : it->second;
+}
+
 std::shared_ptr<Material> Material::Instantiate() const {
   auto m = std::make_shared<Material>(*this);
   m->name_ = name_ + " (Instance)";

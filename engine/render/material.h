@@ -26,16 +26,18 @@ enum class ShaderKind {
   VertexColorDecal,  // vertex colour x texture x colour, alpha-blended over the ground
   Reflective,        // samples _ReflectionTex through _ProjMatrix (planar mirrors)
   Particle,          // unlit, vertex colour, alpha-blended billboards
+  Terrain,           // lit like Lit; blends _Splat0.._Splat3 by _Control (RGBA weights), each tiled by _SplatTiling
 };
 
 // Names in data.
-constexpr std::array<std::pair<std::string_view, ShaderKind>, 6> EnumEntries(ShaderKind) {
+constexpr std::array<std::pair<std::string_view, ShaderKind>, 7> EnumEntries(ShaderKind) {
   return {{{"Lit", ShaderKind::Lit},
            {"Unlit", ShaderKind::Unlit},
            {"Transparent", ShaderKind::Transparent},
            {"VertexColorDecal", ShaderKind::VertexColorDecal},
            {"Reflective", ShaderKind::Reflective},
-           {"Particle", ShaderKind::Particle}}};
+           {"Particle", ShaderKind::Particle},
+           {"Terrain", ShaderKind::Terrain}}};
 }
 
 // A texture slot holds a CPU texture or a render texture.
@@ -75,6 +77,10 @@ class Material {
   glm::mat4 GetMatrix(const std::string& name) const;
   void SetMatrix(const std::string& name, const glm::mat4& m) { matrices_[name] = m; }
 
+  // Zero when unset.
+  glm::vec4 GetVector(const std::string& name) const;
+  void SetVector(const std::string& name, const glm::vec4& v) { vectors_[name] = v; }
+
   void EnableKeyword(const std::string& k) { keywords_.insert(k); }
   void DisableKeyword(const std::string& k) { keywords_.erase(k); }
   bool IsKeywordEnabled(const std::string& k) const { return keywords_.count(k) != 0; }
@@ -91,6 +97,7 @@ class Material {
   int renderQueue_ = -1;  // -1: from the shader kind
   std::map<std::string, TextureSlot> textures_;
   std::map<std::string, glm::mat4> matrices_;
+  std::map<std::string, glm::vec4> vectors_;
   std::set<std::string> keywords_;
 };
 

@@ -47,6 +47,12 @@ in vec4 v_proj;
 
 uniform sampler2D u_mainTex;
 uniform sampler2D u_reflectionTex;
+uniform sampler2D u_control;
+uniform sampler2D u_splat0;
+uniform sampler2D u_splat1;
+uniform sampler2D u_splat2;
+uniform sampler2D u_splat3;
+uniform vec4 u_splatTiling;  // repeats per metre of each layer
 uniform highp sampler2DShadow u_shadowMap;
 uniform vec4 u_color;
 uniform vec3 u_emission;
@@ -118,6 +124,12 @@ vec3 Fog(vec3 c) {
   return mix(c, u_fogColor, f);
 }
 
+// A layer at its tiling mixed with itself some nine times larger: same mean colour, but the
+// repeats no longer line up into a visible grid across a field.
+vec3 SplatLayer(sampler2D t, vec2 uv) {
+  return mix(texture(t, uv).rgb, texture(t, uv * 0.113 + 0.37).rgb, 0.35);
+}
+
 void main() {
   vec2 uv = v_uv;
 #ifdef MIRROR_RECURSION
@@ -126,6 +138,15 @@ void main() {
 #if defined(KIND_REFLECTIVE)
   vec4 albedo = texture(u_reflectionTex, v_proj.xy / v_proj.w) * u_color;
   o_color = vec4(Fog(albedo.rgb + u_emission), 1.0);
+#elif defined(KIND_TERRAIN)
+  // Layers tile in world metres, so neighbouring terrains and road meshes line up.
+  vec4 w = texture(u_control, v_uv);
+  w /= max(dot(w, vec4(1.0)), 1e-3);
+  vec2 p = v_world.xz;
+  vec3 albedo = SplatLayer(u_splat0, p * u_splatTiling.x) * w.r + SplatLayer(u_splat1, p * u_splatTiling.y) * w.g +
+                SplatLayer(u_splat2, p * u_splatTiling.z) * w.b + SplatLayer(u_splat3, p * u_splatTiling.w) * w.a;
+  vec3 c = Lighting(albedo * u_color.rgb * v_color.rgb, v_normal) + u_emission;
+  o_color = vec4(Fog(c), 1.0);
 #else
   vec4 albedo = texture(u_mainTex, uv) * u_color * v_color;
 #if defined(KIND_LIT) || defined(KIND_TRANSPARENT)

@@ -81,6 +81,7 @@ const Entry kProcedural[] = {
     {"asphalt", [] { return MakeAsphaltTexture(); }},
     {"lane_markings", [] { return MakeLaneMarkingsTexture(); }},
     {"grass", [] { return MakeGrassTexture(); }},
+    {"sand", [] { return MakeSandTexture(); }},
     {"concrete", [] { return MakeConcreteTexture(); }},
     {"windows", [] { return MakeWindowsTexture(); }},
     {"checker", [] { return MakeCheckerTexture(); }},
@@ -126,6 +127,16 @@ std::shared_ptr<Texture> MakeGrassTexture(int size) {
     const float blade = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 9);
     const float k = 0.8f + n * 0.35f + (blade - 0.5f) * 0.12f;
     return glm::vec4(0.30f * k, 0.52f * k, 0.20f * k, 1);
+  });
+}
+
+std::shared_ptr<Texture> MakeSandTexture(int size) {
+  return Fill("sand", size, [](float u, float v, int x, int y) {
+    const float n = Fbm(u, v, 5, 51);
+    const float grain = Hash(static_cast<uint32_t>(x), static_cast<uint32_t>(y), 13);
+    float k = 0.9f + n * 0.16f + (grain - 0.5f) * 0.08f;
+    if (grain < 0.02f) k *= 0.8f;  // dark grains
+    return glm::vec4(0.72f * k, 0.63f * k, 0.46f * k, 1);
   });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Textures by name for content: the procedural ones made in code ("asphalt", "lane_markings",
-// "grass", "concrete", "windows", "white", "checker", "particle"), then PNG files under the
+// "grass", "sand", "concrete", "windows", "white", "checker", "particle"), then PNG files under the
 // content folder's textures/ ("signs/stop" for textures/signs/stop.png). Each is made once per
 // process and shared.
 #include <filesystem>
@@ -27,6 +27,7 @@ class TextureLibrary {
 std::shared_ptr<Texture> MakeAsphaltTexture(int size = 256);
 std::shared_ptr<Texture> MakeLaneMarkingsTexture(int size = 256);
 std::shared_ptr<Texture> MakeGrassTexture(int size = 256);
+std::shared_ptr<Texture> MakeSandTexture(int size = 256);
 std::shared_ptr<Texture> MakeConcreteTexture(int size = 256);
 std::shared_ptr<Texture> MakeWindowsTexture(int size = 256);
 std::shared_ptr<Texture> MakeCheckerTexture(int size = 64);
