@@ -134,6 +134,8 @@ class VehicleController : public engine::Component, public VehicleParameters {
   // ---- shared with ground, effects and on-screen steering ----
   GroundMaterial _groundMaterial = GroundMaterial::Asphalt;
   std::shared_ptr<engine::PhysicMaterial> grassPhysicsMaterial, sandPhysicsMaterial;
+  // On a terrain the surface is its texture layer under the vehicle (0 asphalt, 1 sand, 2 grass).
+  bool UseTerrainSplatMapForGroundPhysic = true;
   engine::Ref<engine::GameObject> allContactParticles;
   bool steeringWheelIsTouching = false;
 
@@ -177,7 +179,9 @@ class VehicleController : public engine::Component, public VehicleParameters {
   void UIControlling() {}
   void MobileSteeringInputs() {}
   void SteeringWheelControlling() {}
-  void KeyboardControlling() {}
+  // Keys and pads through the axes "Vertical", "Horizontal", "Jump" and the button "Fire2"; I
+  // starts or stops the engine.
+  void KeyboardControlling();
   void FindDriveButtons() {}  // the on-screen button components of the chosen family
   void MobileGUI() {}
   void SteeringWheelInit() {}
@@ -190,7 +194,10 @@ class VehicleController : public engine::Component, public VehicleParameters {
   void DamageInit() {}
   void SmokeWeedEveryday(GroundMaterial) {}
   // Ground surface, skid sound and dashboard; skid marks on new wheel colliders.
-  void GroundPhysicsMaterial() {}
+  // The surface under the front-right wheel (terrain layers or collider material) sets
+  // `_groundMaterial` and the skid sound.
+  void GroundPhysicsMaterial();
+  void SetSkidVolume(const engine::AudioClipPtr& clip, GroundMaterial ground, float minSpeed);
   void DashboardGUI() {}
   void AddWheelSkidmarks(engine::GameObject&) {}
 

@@ -1,10 +1,27 @@
 #include "vehicle/vehicle_types.h"
 
 #include "engine/data/registry.h"
+#include "vehicle/body_model.h"
+#include "vehicle/indicator_lamps.h"
+#include "vehicle/traffic_route.h"
+#include "vehicle/trailer_controller.h"
+#include "vehicle/trailer_hitch.h"
 #include "vehicle/vehicle_controller.h"
+#include "vehicle/virtual_driver.h"
 
 namespace game {
 
-void RegisterVehicleTypes() { engine::Registry::Global().Add<VehicleController>(); }
+void RegisterVehicleTypes() {
+  auto& registry = engine::Registry::Global();
+  registry.Add<VehicleController>();
+  registry.Add<VirtualDriver>();
+  registry.Add<BodyModel>();
+  registry.Add<IndicatorLamps>();
+  registry.Add<TrailerHitch>();
+  registry.Add<TrailerController>();
+  registry.Add<WaypointsContainer>();
+  registry.Add<BrakeZonesContainer>();
+  registry.Add<BrakeZone>();
+}
 
 }  // namespace game

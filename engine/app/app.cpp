@@ -148,6 +148,7 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
       });
     AddInputScenarioCommands(runner);
     AddUiScenarioCommands(runner);
+    if (setup.addScenarioCommands) setup.addScenarioCommands(runner);
     return runner.Run();
   }
 

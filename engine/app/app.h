@@ -6,10 +6,12 @@
 namespace engine {
 
 class Runtime;
+class ScenarioRunner;
 
 struct AppSetup {
   std::filesystem::path defaultContent;   // used when --content is not given
   std::function<void()> registerTypes;    // every component type the content may name
+  std::function<void(ScenarioRunner&)> addScenarioCommands;  // the game's own scenario commands
 };
 
 int RunApp(int argc, char** argv, const AppSetup& setup);

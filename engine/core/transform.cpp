@@ -15,6 +15,7 @@ namespace engine {
 void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
+  ++changes_;
   for (auto& child : owner_.children_) child->transform_.MarkDirty();
 }
 

@@ -2,6 +2,7 @@
 // Position, rotation and scale relative to the parent, with the world pose cached behind a dirty
 // flag. The hierarchy itself is the GameObject tree; Transform walks it.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -57,6 +58,10 @@ class Transform {
   void RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees);
   void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
 
+  // Grows whenever the world pose may have changed since it was last read, so a reader that
+  // keeps the count it saw can skip an unmoved object without reading the pose again.
+  uint64_t changeCount() const { return changes_; }
+
   // ---- hierarchy ----
   Transform* parent() const;
   Transform& root() const;
@@ -82,6 +87,7 @@ class Transform {
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   // Invariant: a dirty transform's descendants are dirty too.
   mutable bool dirty_ = true;
+  uint64_t changes_ = 0;  // clean-to-dirty turns
 };
 
 }  // namespace engine

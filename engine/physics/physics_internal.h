@@ -113,6 +113,8 @@ struct ColliderState {
   glm::vec3 lastPosition{0.0f};
   glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
   bool placed = false;
+  // The transform's change count when last synced; "never" at first.
+  uint64_t seenChanges = ~uint64_t{0};
 };
 
 struct BodyState {

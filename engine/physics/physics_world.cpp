@@ -372,14 +372,19 @@ void PhysicsWorld::Impl::SyncColliders() {
     Collider& c = *colliders[i];
     ColliderState& st = *c.state_;
     if (!st.attached) continue;
-    const bool changed = c.Key() != st.key || c.isTrigger != st.trigger || glm::abs(c.transform().lossyScale()) != st.scale;
+    // Most colliders are the static world: skip reading the pose of those that have not moved.
+    const uint64_t changes = c.transform().changeCount();
+    const bool moved = changes != st.seenChanges;
+    const bool changed = c.Key() != st.key || c.isTrigger != st.trigger ||
+                         (moved && glm::abs(c.transform().lossyScale()) != st.scale);
     if (changed) {
       Rigidbody* body = st.body;
       Detach(c);
       Attach(c, body);
       continue;
     }
-    if (!st.body) PlaceOwnObject(c, false);
+    if (!st.body && moved) PlaceOwnObject(c, false);
+    st.seenChanges = changes;
   }
 }
 

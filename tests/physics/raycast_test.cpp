@@ -109,6 +109,14 @@ TEST_F(RaycastTest, PosesSetByCodeReachQueriesAtTheNextStep) {
   Steps(1);
   ASSERT_TRUE(engine::Physics::Raycast(rt, {0, 1, 0}, {0, 0, 1}, hit, 100, 1u << 8));
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f) << "after a step";
+  // A static collider also follows a move of an ancestor it knows nothing of.
+  engine::GameObject* holder = scene.CreateObject("Holder");
+  wall->transform().SetParent(&holder->transform());
+  Steps(1);
+  holder->transform().SetPosition({0, 0, 5});
+  Steps(1);
+  ASSERT_TRUE(engine::Physics::Raycast(rt, {0, 1, 0}, {0, 0, 1}, hit, 100, 1u << 8));
+  EXPECT_NEAR(hit.distance, 14.5f, 1e-3f) << "after the holder moved";
 }
 
 TEST_F(RaycastTest, BodiesAreHitThroughTheirChildren) {

@@ -1,0 +1,19 @@
+#include "camera/camera_types.h"
+
+#include "camera/cockpit_camera_point.h"
+#include "camera/follow_camera.h"
+#include "camera/vehicle_camera_distance.h"
+#include "camera/wheel_camera_point.h"
+#include "engine/data/registry.h"
+
+namespace game {
+
+void RegisterCameraTypes() {
+  auto& registry = engine::Registry::Global();
+  registry.Add<FollowCamera>();
+  registry.Add<VehicleCameraDistance>();
+  registry.Add<CockpitCameraPoint>();
+  registry.Add<WheelCameraPoint>();
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// On the trailer under a truck's hierarchy: places the visual trailer wheels on the ground each
+// frame, takes its centre of mass from the marker the hitch chose, and each step lets the
+// trailer wheels roll freely and makes the trailer nearly weightless while the truck starts to
+// reverse from rest (so that it can push it).
+#include <functional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class GameObject;
+class Rigidbody;
+class WheelCollider;
+}  // namespace engine
+
+namespace game {
+
+class VehicleController;
+
+class TrailerController : public engine::Component {
+ public:
+  engine::Ref<VehicleController> carController;  // the truck's, found at start
+  std::vector<engine::Ref<engine::GameObject>> wheelTransforms;
+  std::vector<engine::Ref<engine::WheelCollider>> wheelColliders;  // pairwise with wheelTransforms
+  engine::Ref<engine::Rigidbody> rigid;
+  std::vector<float> rotationValues;  // degrees of spin per wheel
+  engine::Ref<engine::GameObject> COM;  // set by the hitch
+
+  static constexpr float kMass = 1500.0f;
+  static constexpr float kReversingMass = 100.0f;
+  // Whether the driving screen shows its reverse-gear sign; the game controller installs it.
+  // Unset, the sign counts as hidden.
+  static inline std::function<bool()> reverseIndicatorShown;
+
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  static void Describe(engine::TypeBuilder<TrailerController>& t);
+};
+
+}  // namespace game
