@@ -26,7 +26,9 @@
 #include "engine/render/render_subsystem.h"
 #include "engine/render/texture_library.h"
 #include "game/game_types.h"
+#include "vehicle/trailer_hitch.h"
 #include "vehicle/vehicle_controller.h"
+#include "vehicle/virtual_driver.h"
 
 namespace {
 
@@ -145,8 +147,9 @@ BENCHMARK(BM_LoadPlayOneHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_LoadPlayOneRendered(benchmark::State& state) { LoadBench(state, true); }
 BENCHMARK(BM_LoadPlayOneRendered)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Truck 0 at full throttle from its spawn point for 4 s, then the frames are timed while it
-// keeps driving. Reports physics and the rest of the frame per frame.
+// Truck 0 with its trailer coupled, driven by the scenario's virtual driver (through the pad's
+// controls) along the Frankfurt-Warsaw route: 20 s to get going, then the frames are timed
+// while it keeps driving through town and onto the highway.
 void DriveBench(benchmark::State& state, bool gl, bool timeRender) {
   Game game(gl);
   if (!game.ready) {
@@ -155,21 +158,25 @@ void DriveBench(benchmark::State& state, bool gl, bool timeRender) {
   }
   game.Load();
   game::VehicleController* truck = game.Player();
-  if (!truck) {
-    state.SkipWithError("PlayOne has no vehicle tagged Player");
+  GameObject* route = game.runtime.Find("/World/CityRoutes/Frankfurt-Warsaw");
+  if (!truck || !route) {
+    state.SkipWithError("PlayOne has no Player vehicle or no Frankfurt-Warsaw route");
     return;
   }
-  truck->mobileController = true;  // inputs written here, not read from keys
-  truck->engineRunning = true;
-  for (int i = 0; i < 240; ++i) {
-    truck->gasInput = 1.0f;
-    game.runtime.Step(kFrame);
+  if (auto* hitch = truck->gameObject().GetComponent<game::TrailerHitch>()) {
+    hitch->TrailerOn();
+    hitch->GetTrailer(1);
   }
+  std::string why;
+  if (!game::VirtualDriver::Drive(game.runtime, *route, 60.0f, &why)) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  for (int i = 0; i < 20 * 60; ++i) game.runtime.Step(kFrame);
   game.physicsClock.seconds = 0;
   long frames = 0;
   double frameSeconds = 0, renderSeconds = 0;
   for (auto _ : state) {
-    truck->gasInput = 1.0f;
     const auto t0 = Clock::now();
     game.runtime.Step(kFrame);
     const auto t1 = Clock::now();

@@ -9,6 +9,7 @@
 #include "engine/app/input_commands.h"
 #include "engine/app/scenario.h"
 #include "engine/app/ui_scenario.h"
+#include "engine/app/view_commands.h"
 #include "engine/app/window.h"
 #include "engine/audio/audio_subsystem.h"
 #include "engine/core/log.h"
@@ -148,6 +149,7 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
       });
     AddInputScenarioCommands(runner);
     AddUiScenarioCommands(runner);
+    AddViewScenarioCommands(runner);
     if (setup.addScenarioCommands) setup.addScenarioCommands(runner);
     return runner.Run();
   }

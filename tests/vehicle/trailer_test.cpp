@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <string>
 
@@ -260,14 +258,9 @@ TEST_F(TrailerTest, CoupledTruckAcceleratesCornersAndStops) {
     v.gasInput = std::clamp((25.0f - v.speed) * 0.15f, 0.0f, 1.0f);
     v.brakeInput = v.speed > 28.0f ? 0.3f : 0.0f;
     watch();
-    if (std::getenv("TRAILER_TRACE") && std::fmod(world.Now(), 1.0) < kStep)
-      std::printf("t %.1f speed %.1f r %.1f yaw %.1f steer %.2f\n", world.Now(), v.speed,
-                  glm::length(glm::vec2(p.x - centre.x, p.z - centre.z)), RelativeYaw(v.rigid->rotation(), r.trailerBody->rotation()), v.steerInput);
-    if (world.Now() > 0.0) {
-      radiusSum += glm::length(glm::vec2(p.x - centre.x, p.z - centre.z));
-      speedSum += v.speed;
-      ++samples;
-    }
+    radiusSum += glm::length(glm::vec2(p.x - centre.x, p.z - centre.z));
+    speedSum += v.speed;
+    ++samples;
   });
   const float meanRadius = radiusSum / static_cast<float>(samples), meanSpeed = speedSum / static_cast<float>(samples);
   EXPECT_NEAR(meanRadius, radius, 3.0f);

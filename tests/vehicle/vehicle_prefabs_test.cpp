@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bus/bus_body.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
@@ -102,6 +103,18 @@ TEST_P(VehiclePrefab, CarriesWhatTheGameLooksForAndStandsOnItsWheels) {
     EXPECT_TRUE(*t);
   ASSERT_TRUE(controller->COM);
   EXPECT_NEAR(glm::distance(body->centerOfMass(), controller->COM->transform().localPosition()), 0.0f, 1e-4f);
+
+  // Player vehicles carry the collider that stations and pick-up points recognise, two levels
+  // down so that its grandparent is the vehicle; traffic carries none.
+  engine::GameObject* hull = world.rt.FindWithTag("mainTruck");
+  if (c.kind == Kind::Car) {
+    EXPECT_EQ(hull, nullptr);
+  } else {
+    ASSERT_NE(hull, nullptr);
+    ASSERT_NE(hull->parent(), nullptr);
+    EXPECT_EQ(hull->parent()->parent(), v);
+    EXPECT_NE(hull->GetComponent<engine::BoxCollider>(), nullptr);
+  }
 
   // Lights: head lights off, tail lights on, reverse lights off, all visible lamps.
   EXPECT_FALSE(controller->headLights.empty());
