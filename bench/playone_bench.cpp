@@ -172,7 +172,11 @@ void DriveBench(benchmark::State& state, bool gl, bool timeRender) {
     state.SkipWithError(why.c_str());
     return;
   }
-  for (int i = 0; i < 20 * 60; ++i) game.runtime.Step(kFrame);
+  for (int i = 0; i < 20 * 60; ++i) {
+    game.runtime.Step(kFrame);
+    // Present as the game does: unpresented frames pile up inside the GL driver.
+    if (gl) SharedWindow()->Present();
+  }
   game.physicsClock.seconds = 0;
   long frames = 0;
   double frameSeconds = 0, renderSeconds = 0;
