@@ -11,6 +11,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "bench/offscreen_window.h"
 #include "engine/app/window.h"
 #include "engine/audio/audio_subsystem.h"
 #include "engine/core/game_object.h"
@@ -37,17 +38,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-Window* SharedWindow() {
-  static std::unique_ptr<Window> window = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    WindowOptions o;
-    o.size = {1280, 720};
-    o.vsync = false;
-    return Window::Open(o, &error);
-  }();
-  return window.get();
-}
+using haulway_bench::SharedWindow;
 
 double ResidentMegabytes() {
   std::ifstream statm("/proc/self/statm");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/offscreen_window.h"
 #include "engine/app/window.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -29,20 +30,9 @@ namespace {
 
 using namespace engine;
 
-const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_path().parent_path() / "content";
+const std::filesystem::path kContent = HAULWAY_CONTENT_DIR;
 
-// One offscreen window for the whole program: contexts are costly to make.
-Window* SharedWindow() {
-  static std::unique_ptr<Window> window = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    WindowOptions o;
-    o.size = {1280, 720};
-    o.vsync = false;
-    return Window::Open(o, &error);
-  }();
-  return window.get();
-}
+using haulway_bench::SharedWindow;
 
 struct Bench {
   explicit Bench(bool gl) {
