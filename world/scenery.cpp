@@ -56,48 +56,6 @@ Color Scale(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 // ---- configuration -----------------------------------------------------------------------------
 
-struct StyleDefaults {
-  const char* name;
-  LandmarkKind landmark;
-  std::vector<const char*> facades, roofs;
-  float pitched;
-  glm::vec2 height;
-  float park;
-};
-
-const std::vector<StyleDefaults>& Defaults() {
-  static const std::vector<StyleDefaults> d = {
-      {"Vienna",
-       LandmarkKind::Spire,
-       {"#efe4c8", "#eddca8", "#f3eddf", "#e6cfa8", "#dcc79e", "#f0e2b6"},
-       {"#447a62", "#36654f", "#4f876f", "#2f5c4a"},
-       0.7f,
-       {10, 19},
-       0.1f},
-      {"Frankfurt",
-       LandmarkKind::GlassTowers,
-       {"#d9d9d4", "#c5cbd1", "#ebe7dd", "#b8a796", "#a9b5bf", "#cfc6b6"},
-       {"#5c6066", "#74787e", "#66635f"},
-       0.2f,
-       {11, 20},
-       0.08f},
-      {"Warsaw",
-       LandmarkKind::SteppedTower,
-       {"#9c4a36", "#8a3f30", "#b0583f", "#a65440", "#c07454", "#e0c9a0"},
-       {"#7a3b2a", "#5a4a44", "#8a4630"},
-       0.5f,
-       {9, 18},
-       0.1f},
-      {"Budapest",
-       LandmarkKind::Dome,
-       {"#e3cfa0", "#d8c8b0", "#eadcbc", "#c9b48a", "#d4bfa0", "#e8d6b0"},
-       {"#8c4a36", "#5b5f63", "#7a4434"},
-       0.5f,
-       {10, 20},
-       0.1f},
-  };
-  return d;
-}
 
 std::optional<LandmarkKind> LandmarkByName(const std::string& s) {
   if (s == "none") return LandmarkKind::None;
@@ -1188,16 +1146,9 @@ SceneryConfig ReadSceneryConfig(const nlohmann::json& map) {
       s.number = c.value("number", 0);
       s.center = ReadVec2(c, "center", {0, 0});
       s.radius = c.value("radius", 380.0f);
-      const StyleDefaults* d = &Defaults()[static_cast<std::size_t>(s.number) % Defaults().size()];
-      for (const StyleDefaults& e : Defaults())
-        if (s.name == e.name) d = &e;
-      std::vector<Color> facades, roofs;
-      for (const char* h : d->facades) facades.push_back(Hex(h));
-      for (const char* h : d->roofs) roofs.push_back(Hex(h));
-      s.landmark = d->landmark;
-      s.pitchedShare = d->pitched;
-      s.height = d->height;
-      s.parkShare = d->park;
+      // A city the map gives no style gets plain plaster houses and no landmark.
+      const std::vector<Color> facades{Hex("#e3dccb"), Hex("#d4cdbd"), Hex("#ece6d8")};
+      const std::vector<Color> roofs{Hex("#6a6560"), Hex("#7a746d")};
       const nlohmann::json& o = styles.contains(s.name) ? styles[s.name] : empty;
       if (o.contains("landmark")) {
         if (auto k = LandmarkByName(o["landmark"].get<std::string>()))

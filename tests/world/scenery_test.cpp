@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ nlohmann::json TestMap() {
     map["cities"].push_back(
         {{"name", cities[i]}, {"number", i}, {"center", {centres[i].x, centres[i].y}}, {"radius", 220}});
   map["scenery"] = {{"trees", {{"clumps", 60}}}, {"mapHalfSize", 700}};
+  // The towns dress as the game's cities do: their styles come from the real map file.
+  std::ifstream real(std::string(HAULWAY_CONTENT_DIR) + "/world/map.json");
+  map["scenery"]["cities"] = nlohmann::json::parse(real).at("scenery").at("cities");
   return map;
 }
 
