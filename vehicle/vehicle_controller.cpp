@@ -1,3 +1,5 @@
+// The drivetrain and handling: engine, clutch and gearbox, differential, brakes, steering, anti-roll
+// bars, body lean, lights, engine sounds, set-up and the data description.
 #include "vehicle/vehicle_controller.h"
 
 #include <cmath>
@@ -14,13 +16,10 @@
 #include "engine/math/math.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/physic_material.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/physics/terrain_collider.h"
 #include "engine/physics/wheel_collider.h"
 #include "vehicle/audio_source_factory.h"
 #include "vehicle/renderer_size.h"
-#include "vehicle/terrain_texture_mix.h"
 
 namespace game {
 
@@ -340,24 +339,6 @@ void VehicleController::ApplySteering(WheelCollider& wc) {
   wc.steerAngle = Clamp(steerAngle * steerInput, -steerAngle, steerAngle);
 }
 
-void VehicleController::KeyboardControlling() {
-  const float dt = runtime().time().deltaTime();
-  const engine::Input& in = *input_;
-  if (in.GetKeyDown("I")) KillOrStartEngine();
-  const float vertical = in.GetAxis("Vertical");
-  gasInput = Lerp(gasInput, changingGear ? 0.0f : Clamp01(vertical), dt * 40.0f);
-  brakeInput = Lerp(brakeInput, -Clamp(vertical, -1.0f, 0.0f), dt * 40.0f);
-  handbrakeInput = in.GetAxis("Jump");
-  steerInput = Lerp(steerInput, in.GetAxis("Horizontal"), dt * 40.0f);
-  ApplySteering(*FrontLeftWheelCollider);
-  ApplySteering(*FrontRightWheelCollider);
-  boostInput = in.GetButton("Fire2") ? 1.5f : 1.0f;
-  // Only the on-screen path switches the head-light objects; without this the key L would
-  // change nothing one could see.
-  for (const auto& light : headLights)
-    if (light) light->SetActive(headLightsOn);
-}
-
 void VehicleController::GearBox() {
   const float dt = runtime().time().deltaTime();
   const float pedal = reversing ? brakeInput : gasInput;
@@ -446,94 +427,6 @@ void VehicleController::Chassis() {
     engine::Transform& t = chassis->transform();
     t.SetLocalRotation(engine::Euler(verticalLean, t.localRotation().y + angular.z, horizontalLean));
   }
-}
-
-// ---- ground surface and skid sound ----------------------------------------------------------
-
-void VehicleController::GroundPhysicsMaterial() {
-  if (!skidSound) return;
-  const WheelCollider& wheel = *FrontRightWheelCollider;
-  // The nearest surface below that is not the vehicle itself: the wheel may sit inside the
-  // body's hull. Trigger volumes (stations, zones) are no ground.
-  const engine::RaycastHit* ground = nullptr;
-  const std::vector<engine::RaycastHit> hits =
-      engine::Physics::RaycastAll(runtime(), wheel.transform().position(), -wheel.transform().up(), engine::kInfinity,
-                                  engine::kDefaultRaycastLayers, engine::QueryTriggerInteraction::Ignore);
-  for (const engine::RaycastHit& hit : hits)
-    if (hit.collider && (!rigid || hit.collider->attachedRigidbody() != rigid.get())) {
-      ground = &hit;
-      break;
-    }
-
-  GroundMaterial surface = GroundMaterial::Asphalt;
-  if (ground) {
-    const bool onTerrain = dynamic_cast<engine::TerrainCollider*>(ground->collider) ||
-                           ground->collider->gameObject().GetComponent<engine::TerrainCollider>();
-    if (UseTerrainSplatMapForGroundPhysic && onTerrain) {
-      const std::vector<float> w = TerrainTextureMix::GetTextureMix(scene(), transform().position());
-      const auto weight = [&](std::size_t layer) { return layer < w.size() ? w[layer] : 0.0f; };
-      if (weight(0) > 0.5f)
-        surface = GroundMaterial::Asphalt;
-      else if (weight(1) > 0.5f)
-        surface = GroundMaterial::Sand;
-      else if (weight(2) > 0.5f)
-        surface = GroundMaterial::Grass;
-      else
-        return;  // a blend of layers keeps the last surface
-    } else {
-      const std::string& name = ground->collider->material().name;
-      if (grassPhysicsMaterial && name == grassPhysicsMaterial->name + " (Instance)")
-        surface = GroundMaterial::Grass;
-      else if (sandPhysicsMaterial && name == sandPhysicsMaterial->name + " (Instance)")
-        surface = GroundMaterial::Sand;
-    }
-  }
-
-  _groundMaterial = surface;
-  switch (surface) {
-    case GroundMaterial::Grass:
-      SetSkidVolume(grassSkidClip, surface, Lerp(0.0f, 0.35f, speed / 35.0f));
-      break;
-    case GroundMaterial::Sand:
-      SetSkidVolume(sandSkidClip, surface, Lerp(0.0f, 0.35f, speed / 35.0f));
-      break;
-    case GroundMaterial::Asphalt:
-      SetSkidVolume(asphaltSkidClip, surface, 0.0f);
-      break;
-  }
-}
-
-void VehicleController::SetSkidVolume(const engine::AudioClipPtr& clip, GroundMaterial ground, float minSpeed) {
-  engine::AudioSource& source = *skidSound;
-  if (source.clip != clip) {
-    source.clip = clip;
-    if (source.isActiveAndEnabled()) source.Play();
-  }
-  const auto slips = [](const WheelCollider& wc) {
-    WheelHit hit;
-    if (!wc.GetGroundHit(hit)) return glm::vec2(0.0f);
-    return glm::vec2(std::abs(hit.sidewaysSlip), std::abs(hit.forwardSlip));
-  };
-  const glm::vec2 f = slips(*FrontRightWheelCollider);
-  const glm::vec2 r = slips(*RearRightWheelCollider);
-  const float v = glm::length(rigid->velocity());
-  const float dt = runtime().time().deltaTime();
-  float volume = source.volume;
-  if (ground != GroundMaterial::Asphalt) {
-    const bool rolling = f.x > 0.2f || r.x > 0.2f || f.y > 0.7f || r.y > 0.7f || v > 5.0f;
-    if (rolling && v > 1.0f)
-      volume = Clamp((f.x + r.x) / 10.0f + f.y + r.y * 0.5f, minSpeed, 1.0f);
-    else
-      volume -= dt * 1.25f;
-  } else {
-    const bool skidding = f.x > 0.25f || r.x > 0.25f || f.y > 0.7f || r.y > 0.7f;
-    if (skidding && v > 1.0f)
-      volume = Clamp(f.x + r.x / 10.0f + f.y + r.y * 0.5f, 0.0f, 1.0f);
-    else
-      volume -= dt * 1.5f;
-  }
-  // A source's volume is 0..1.
-  source.volume = Clamp01(volume);
 }
 
 // ---- set-up -----------------------------------------------------------------------------------

@@ -175,31 +175,31 @@ class VehicleController : public engine::Component, public VehicleParameters {
   // Each is called in its place by the passes above and does nothing until that work lands;
   // without it the vehicle drives from the input fields as written by code (traffic, tests).
   // Driver input: reading the on-screen buttons, tilt, the on-screen wheel and the keyboard.
-  void WidgetKitControlling() {}
-  void UIControlling() {}
-  void MobileSteeringInputs() {}
-  void SteeringWheelControlling() {}
+  void WidgetKitControlling();
+  void UIControlling();
+  void MobileSteeringInputs();
+  void SteeringWheelControlling();
   // Keys and pads through the axes "Vertical", "Horizontal", "Jump" and the button "Fire2"; I
   // starts or stops the engine.
   void KeyboardControlling();
-  void FindDriveButtons() {}  // the on-screen button components of the chosen family
-  void MobileGUI() {}
-  void SteeringWheelInit() {}
+  void FindDriveButtons();  // the on-screen button components of the chosen family
+  void MobileGUI();
+  void SteeringWheelInit();
   // Effects: visual wheels, camber, righting an overturned vehicle, dents, smoke.
-  void ResetCar() {}
-  void WheelAlign() {}
-  void WheelCamber(engine::WheelCollider&) {}
-  void Damage() {}
-  void SmokeInit() {}
-  void DamageInit() {}
-  void SmokeWeedEveryday(GroundMaterial) {}
+  void ResetCar();
+  void WheelAlign();
+  void WheelCamber(engine::WheelCollider& wc);
+  void Damage();
+  void SmokeInit();
+  void DamageInit();
+  void SmokeWeedEveryday(GroundMaterial ground);
   // Ground surface, skid sound and dashboard; skid marks on new wheel colliders.
   // The surface under the front-right wheel (terrain layers or collider material) sets
   // `_groundMaterial` and the skid sound.
   void GroundPhysicsMaterial();
   void SetSkidVolume(const engine::AudioClipPtr& clip, GroundMaterial ground, float minSpeed);
-  void DashboardGUI() {}
-  void AddWheelSkidmarks(engine::GameObject&) {}
+  void DashboardGUI();
+  void AddWheelSkidmarks(engine::GameObject& wheel);
 
  private:
   // Front wheels' rim speed in the game's speed unit (from rpm and radius).
