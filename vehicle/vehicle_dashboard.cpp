@@ -65,13 +65,13 @@ void VehicleController::GroundPhysicsMaterial() {
   _groundMaterial = surface;
   switch (surface) {
     case GroundMaterial::Grass:
-      SetSkidVolume(grassSkidClip, surface, Lerp(0.0f, 0.35f, speed / 35.0f));
+      SetSkidVolume(settings.grassSkidClip, surface, Lerp(0.0f, 0.35f, speed / 35.0f));
       break;
     case GroundMaterial::Sand:
-      SetSkidVolume(sandSkidClip, surface, Lerp(0.0f, 0.35f, speed / 35.0f));
+      SetSkidVolume(settings.sandSkidClip, surface, Lerp(0.0f, 0.35f, speed / 35.0f));
       break;
     case GroundMaterial::Asphalt:
-      SetSkidVolume(asphaltSkidClip, surface, 0.0f);
+      SetSkidVolume(settings.asphaltSkidClip, surface, 0.0f);
       break;
   }
 }
