@@ -8,7 +8,11 @@
 
 namespace game {
 
-BusBody::BusBody() { instance = this; }
+void BusBody::OnEnable() { instance = this; }
+
+void BusBody::OnDisable() {
+  if (instance.get() == this) instance = nullptr;
+}
 
 void BusBody::Describe(engine::TypeBuilder<BusBody>& t) {
   t.Name("BusBody");
@@ -27,6 +31,7 @@ void BusBody::Describe(engine::TypeBuilder<BusBody>& t) {
   t.Field("DoorSpeed", &BusBody::DoorSpeed);
   t.Field("DoorOn", &BusBody::DoorOn);
   t.Field("AutoDoor", &BusBody::AutoDoor);
+  t.Field("passengerBoarding", &BusBody::passengerBoarding);
   t.Method("DoorActiveCall", &BusBody::DoorActiveCall);
 }
 
@@ -35,12 +40,12 @@ void BusBody::LateUpdate() {
     const engine::Ref<engine::GameObject>& pose = DoorOn ? DoorOpen : DoorClose;
     if (pose) {
       engine::Transform& door = Door->transform();
-      door.SetPosition(engine::MoveTowards(door.position(), pose->transform().position(),
-                                           DoorSpeed * runtime().time().deltaTime()));
+      door.SetPosition(
+          engine::MoveTowards(door.position(), pose->transform().position(), DoorSpeed * runtime().time().deltaTime()));
     }
   }
   // The automatic door only opens; seating the last passenger or the job's end closes it.
-  if (AutoDoor && passengerBoarding && passengerBoarding()) DoorOn = true;
+  if (AutoDoor && passengerBoarding) DoorOn = true;
 }
 
 }  // namespace game

@@ -2,7 +2,6 @@
 // Carried by every player vehicle (the bus, and each truck for its views): the in-cab view pose,
 // the mirror object, the passenger view, the driver figure, the boarding and alighting points
 // and the door, which slides each frame towards its open or closed pose.
-#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -16,9 +15,7 @@ namespace game {
 
 class BusBody : public engine::Component {
  public:
-  BusBody();
-
-  // The most recently created one.
+  // The one that woke last: the active vehicle's, not the last of all the loaded ones built.
   static inline engine::Ref<BusBody> instance;
 
   engine::Ref<engine::GameObject> InView;         // in-cab eye pose
@@ -36,12 +33,14 @@ class BusBody : public engine::Component {
   bool AutoDoor = false;
 
   // Whether a job runs and its last spawned passenger is still on the way in; the game
-  // controller installs it with the job state. Unset, nobody is boarding.
-  static inline std::function<bool()> passengerBoarding;
+  // controller keeps it with the job state.
+  bool passengerBoarding = false;
 
   // A HUD button.
   void DoorActiveCall() { DoorOn = !DoorOn; }
 
+  void OnEnable() override;
+  void OnDisable() override;
   void LateUpdate() override;
   static void Describe(engine::TypeBuilder<BusBody>& t);
 };

@@ -22,6 +22,7 @@ void TrailerController::Describe(engine::TypeBuilder<TrailerController>& t) {
   t.Field("rigid", &TrailerController::rigid);
   t.Field("rotationValues", &TrailerController::rotationValues);
   t.Field("COM", &TrailerController::COM);
+  t.Field("reverseIndicatorShown", &TrailerController::reverseIndicatorShown);
 }
 
 void TrailerController::Start() {
@@ -48,8 +49,8 @@ void TrailerController::Update() {
     const glm::vec3 up = ct.up();
     const float reach = (wc->suspensionDistance + wc->radius) * scaleY;
     glm::vec3 at = centre - up * wc->suspensionDistance * scaleY;
-    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(runtime(), centre, -up, reach, engine::kDefaultRaycastLayers,
-                                                                     engine::QueryTriggerInteraction::Ignore)) {
+    for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(
+             runtime(), centre, -up, reach, engine::kDefaultRaycastLayers, engine::QueryTriggerInteraction::Ignore)) {
       if (hit.rigidbody && hit.rigidbody == rigid.get()) continue;
       at = hit.point + up * wc->radius * scaleY;
       break;
@@ -62,8 +63,7 @@ void TrailerController::Update() {
 
 void TrailerController::FixedUpdate() {
   if (!carController || !rigid) return;
-  const bool reverseShown = reverseIndicatorShown && reverseIndicatorShown();
-  rigid->mass = reverseShown && carController->speed < 3.0f ? kReversingMass : kMass;
+  rigid->mass = reverseIndicatorShown && carController->speed < 3.0f ? kReversingMass : kMass;
   const float torque = std::min(carController->gasInput, 1.0f);
   for (const auto& wc : wheelColliders)
     if (wc) wc->motorTorque = torque;

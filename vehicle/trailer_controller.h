@@ -3,7 +3,6 @@
 // frame, takes its centre of mass from the marker the hitch chose, and each step lets the
 // trailer wheels roll freely and makes the trailer nearly weightless while the truck starts to
 // reverse from rest (so that it can push it).
-#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -25,14 +24,13 @@ class TrailerController : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> wheelTransforms;
   std::vector<engine::Ref<engine::WheelCollider>> wheelColliders;  // pairwise with wheelTransforms
   engine::Ref<engine::Rigidbody> rigid;
-  std::vector<float> rotationValues;  // degrees of spin per wheel
+  std::vector<float> rotationValues;    // degrees of spin per wheel
   engine::Ref<engine::GameObject> COM;  // set by the hitch
 
   static constexpr float kMass = 1500.0f;
   static constexpr float kReversingMass = 100.0f;
-  // Whether the driving screen shows its reverse-gear sign; the game controller installs it.
-  // Unset, the sign counts as hidden.
-  static inline std::function<bool()> reverseIndicatorShown;
+  // Whether the driving screen shows its reverse-gear sign; the game controller keeps it.
+  bool reverseIndicatorShown = false;
 
   void Start() override;
   void Update() override;

@@ -32,6 +32,7 @@
 
 namespace engine {
 class AudioSource;
+class Collider;
 class Input;
 class PhysicMaterial;
 class Rigidbody;
@@ -205,6 +206,8 @@ class VehicleController : public engine::Component {
   void AddWheelSkidmarks(engine::GameObject& wheel);
 
  private:
+  // The collider under the wheel that is neither the vehicle nor a trigger; null over nothing.
+  engine::Collider* GroundBelow(const engine::WheelCollider& wheel) const;
   // Front wheels' rim speed in the game's speed unit (from rpm and radius).
   float FrontWheelSpeed() const;
   // The four main wheels, front-left, front-right, rear-left, rear-right.

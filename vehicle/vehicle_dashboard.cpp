@@ -23,25 +23,38 @@ using engine::Lerp;
 using engine::WheelCollider;
 using engine::WheelHit;
 
+engine::Collider* VehicleController::GroundBelow(const WheelCollider& wheel) const {
+  const auto own = [&](const engine::Collider* c) { return rigid && c->attachedRigidbody() == rigid.get(); };
+  // The wheel's own contact is the first surface below it when it has one.
+  if (WheelHit contact;
+      wheel.GetGroundHit(contact) && contact.collider && !contact.collider->isTrigger && !own(contact.collider))
+    return contact.collider;
+  // In the air: the nearest surface below that is not the vehicle itself (the wheel may sit
+  // inside the body's hull), past each of its own colliders in turn. Trigger volumes (stations,
+  // zones) are no ground.
+  glm::vec3 from = wheel.transform().position();
+  const glm::vec3 down = -wheel.transform().up();
+  for (int hops = 0; hops < 8; ++hops) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(runtime(), from, down, hit, engine::kInfinity, engine::kDefaultRaycastLayers,
+                                  engine::QueryTriggerInteraction::Ignore) ||
+        !hit.collider)
+      return nullptr;
+    if (!own(hit.collider)) return hit.collider;
+    from = hit.point + down * 1e-3f;
+  }
+  return nullptr;
+}
+
 void VehicleController::GroundPhysicsMaterial() {
   if (!skidSound) return;
   const WheelCollider& wheel = *FrontRightWheelCollider;
-  // The nearest surface below that is not the vehicle itself: the wheel may sit inside the
-  // body's hull. Trigger volumes (stations, zones) are no ground.
-  const engine::RaycastHit* ground = nullptr;
-  const std::vector<engine::RaycastHit> hits =
-      engine::Physics::RaycastAll(runtime(), wheel.transform().position(), -wheel.transform().up(), engine::kInfinity,
-                                  engine::kDefaultRaycastLayers, engine::QueryTriggerInteraction::Ignore);
-  for (const engine::RaycastHit& hit : hits)
-    if (hit.collider && (!rigid || hit.collider->attachedRigidbody() != rigid.get())) {
-      ground = &hit;
-      break;
-    }
+  engine::Collider* ground = GroundBelow(wheel);
 
   GroundMaterial surface = GroundMaterial::Asphalt;
   if (ground) {
-    const bool onTerrain = dynamic_cast<engine::TerrainCollider*>(ground->collider) ||
-                           ground->collider->gameObject().GetComponent<engine::TerrainCollider>();
+    const bool onTerrain =
+        dynamic_cast<engine::TerrainCollider*>(ground) || ground->gameObject().GetComponent<engine::TerrainCollider>();
     if (UseTerrainSplatMapForGroundPhysic && onTerrain) {
       const std::vector<float> w = TerrainTextureMix::GetTextureMix(scene(), transform().position());
       const auto weight = [&](std::size_t layer) { return layer < w.size() ? w[layer] : 0.0f; };
@@ -54,7 +67,7 @@ void VehicleController::GroundPhysicsMaterial() {
       else
         return;  // a blend of layers keeps the last surface
     } else {
-      const std::string& name = ground->collider->material().name;
+      const std::string& name = ground->material().name;
       if (grassPhysicsMaterial && name == grassPhysicsMaterial->name + " (Instance)")
         surface = GroundMaterial::Grass;
       else if (sandPhysicsMaterial && name == sandPhysicsMaterial->name + " (Instance)")

@@ -15,6 +15,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 #include "vehicle/drivetrain.h"
+#include "vehicle/trailer_hitch.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {
@@ -194,18 +195,38 @@ glm::vec2 VirtualDriver::AimAt(float s) const {
   return p - right * cut * trailerSwing;
 }
 
-float VirtualDriver::TrailerLength() const {
+VirtualDriver::Rig VirtualDriver::CurrentRig() const {
+  const TrailerHitch* hitch = GetComponent<TrailerHitch>();
+  if (!hitch || !hitch->Trailer) return {};
+  return {hitch->Trailer.get(), hitch->Trailer->activeInHierarchy(), hitch->CurrentTrailer};
+}
+
+float VirtualDriver::TrailerLength() {
   const VehicleController* vehicle = GetComponent<VehicleController>();
   if (!vehicle || !vehicle->rigid) return 0.0f;
-  // A trailer is a body jointed to this one, wherever it sits in the scene.
+  bool stale = !rigKnown_ || CurrentRig() != rig_;
+  for (const auto& joint : trailerJoints_)
+    stale = stale || !joint || !joint->isActiveAndEnabled() || joint->connectedBody.get() != vehicle->rigid.get();
+  if (stale) {
+    rigKnown_ = true;
+    rig_ = CurrentRig();
+    trailerJoints_.clear();
+    trailerWheels_.clear();
+    // A trailer is a body jointed to this one, wherever it sits in the scene.
+    for (engine::ConfigurableJoint* joint : runtime().FindObjectsOfType<engine::ConfigurableJoint>())
+      if (joint->connectedBody.get() == vehicle->rigid.get() && joint->isActiveAndEnabled()) {
+        trailerJoints_.emplace_back(joint);
+        for (engine::WheelCollider* w : joint->gameObject().GetComponentsInChildren<engine::WheelCollider>())
+          trailerWheels_.emplace_back(w);
+      }
+  }
   glm::vec3 sum(0.0f);
   int count = 0;
-  for (engine::ConfigurableJoint* joint : runtime().FindObjectsOfType<engine::ConfigurableJoint>())
-    if (joint->connectedBody.get() == vehicle->rigid.get() && joint->isActiveAndEnabled())
-      for (engine::WheelCollider* w : joint->gameObject().GetComponentsInChildren<engine::WheelCollider>()) {
-        sum += w->transform().position();
-        ++count;
-      }
+  for (const auto& w : trailerWheels_)
+    if (w) {
+      sum += w->transform().position();
+      ++count;
+    }
   if (!count) return 0.0f;
   const glm::vec3 rear = transform().TransformPoint(rearAxleLocal_);
   return glm::length(Flat(sum / static_cast<float>(count)) - Flat(rear));

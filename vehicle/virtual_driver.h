@@ -20,6 +20,11 @@
 #include "engine/core/object.h"
 
 namespace engine {
+class ConfigurableJoint;
+class WheelCollider;
+}  // namespace engine
+
+namespace engine {
 class GameObject;
 class Runtime;
 }  // namespace engine
@@ -77,7 +82,15 @@ class VirtualDriver : public engine::Component {
   float Project(glm::vec2 p, float* distance);
   void Send(float steer, float pedal, bool handbrake);
   // Metres from the tractor's rear axle to the axles of a trailer behind it; 0 without one.
-  float TrailerLength() const;
+  float TrailerLength();
+  // What the trailer look-up depends on: the hitch's shown trailer and variant.
+  struct Rig {
+    const engine::Object* trailer = nullptr;
+    bool shown = false;
+    int variant = 0;
+    bool operator==(const Rig&) const = default;
+  };
+  Rig CurrentRig() const;
   // The point to aim at for arc length s: on the route, moved out of the bend for a trailer.
   glm::vec2 AimAt(float s) const;
 
@@ -87,7 +100,13 @@ class VirtualDriver : public engine::Component {
   glm::vec3 rearAxleLocal_{0.0f};
   float speedIntegral_ = 0.0f;
   float trailerLength_ = 0.0f;
-  float trailerCheck_ = 0.0f;  // seconds to the next look for a trailer (one may be coupled later)
+  float trailerCheck_ = 0.0f;  // seconds to the next measure of the trailer (it swings)
+  // The trailer's joints and wheels, looked up again only when the rig changes: the look-up
+  // visits every joint of the scene.
+  bool rigKnown_ = false;
+  Rig rig_;
+  std::vector<engine::Ref<engine::ConfigurableJoint>> trailerJoints_;
+  std::vector<engine::Ref<engine::WheelCollider>> trailerWheels_;
   int pad_ = 0;
   bool hasPad_ = false;
   bool released_ = false;

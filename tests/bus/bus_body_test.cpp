@@ -13,7 +13,6 @@ namespace {
 
 class BusDoor : public ::testing::Test {
  protected:
-  ~BusDoor() override { game::BusBody::passengerBoarding = nullptr; }
   PrefabWorld world;
 };
 
@@ -50,6 +49,20 @@ TEST_F(BusDoor, OpensAndClosesAtItsSpeed) {
   EXPECT_NEAR(door->transform().localPosition().x, 0.0f, 1e-5f);
 }
 
+// With several vehicles loaded, the shared one is the body that woke last, not the last built.
+TEST_F(BusDoor, TheSharedBodyIsTheActiveOne) {
+  engine::GameObject* a = world.scene->CreateObject("A");
+  engine::GameObject* b = world.scene->CreateObject("B");
+  b->SetActive(false);
+  auto* first = a->AddComponent<game::BusBody>();
+  auto* second = b->AddComponent<game::BusBody>();
+  EXPECT_EQ(game::BusBody::instance.get(), first);
+  a->SetActive(false);
+  EXPECT_EQ(game::BusBody::instance.get(), nullptr);
+  b->SetActive(true);
+  EXPECT_EQ(game::BusBody::instance.get(), second);
+}
+
 TEST_F(BusDoor, TheBussDoorMovesBetweenItsPosesAndTheAutomaticDoorOnlyOpens) {
   engine::GameObject* bus = world.Vehicle("bus", {-300, 0.1f, 600});
   ASSERT_NE(bus, nullptr);
@@ -61,8 +74,7 @@ TEST_F(BusDoor, TheBussDoorMovesBetweenItsPosesAndTheAutomaticDoorOnlyOpens) {
   EXPECT_LT(Distance(body->Door, body->DoorClose), 1e-3f) << "closed while nobody boards";
 
   // The job state says a passenger is on the way in: the door opens by itself.
-  bool boarding = true;
-  game::BusBody::passengerBoarding = [&] { return boarding; };
+  body->passengerBoarding = true;
   const double opening = travel / body->DoorSpeed;
   world.Run(opening * 0.5);
   EXPECT_TRUE(body->DoorOn);
@@ -70,7 +82,7 @@ TEST_F(BusDoor, TheBussDoorMovesBetweenItsPosesAndTheAutomaticDoorOnlyOpens) {
   world.Run(opening * 0.5 + 0.2);
   EXPECT_LT(Distance(body->Door, body->DoorOpen), 1e-3f);
   // Boarding over: the automatic door stays open until something closes it.
-  boarding = false;
+  body->passengerBoarding = false;
   world.Run(0.5);
   EXPECT_TRUE(body->DoorOn);
   body->DoorActiveCall();

@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physic_material.h"
+#include "engine/physics/wheel_collider.h"
 #include "engine/terrain/terrain.h"
 #include "vehicle/terrain_texture_mix.h"
 #include "vehicle/vehicle_test_support.h"
@@ -73,6 +74,39 @@ TEST(GroundSurface, TheGroundsMaterialNameGivesTheSurfaceAndItsSkidClip) {
     ASSERT_TRUE(v->skidSound);
     EXPECT_EQ(v->skidSound->clip, ExpectedClip(*v, c.expected));
     EXPECT_TRUE(v->skidSound->isPlaying());
+  }
+}
+
+// The surface is the first solid one below the front-right wheel, whether the wheel touches it
+// or the vehicle is in the air: a trigger volume in between is no ground.
+TEST(GroundSurface, TheFirstSolidSurfaceBelowTheWheelCountsOnTheGroundAndInTheAir) {
+  const struct {
+    const char* name;
+    float height;  // of the truck's spawn above the grass ground
+    bool sandTrigger;
+  } cases[] = {{"standing", 0.0f, false},
+               {"standing in a trigger", 0.0f, true},
+               {"in the air", 6.0f, false},
+               {"in the air over a trigger", 6.0f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VehicleWorld w;
+    w.scene->Find("Ground")->GetComponent<engine::Collider>()->sharedMaterial =
+        engine::PhysicMaterial::Load(w.rt, "grass");
+    if (c.sandTrigger) {
+      engine::GameObject* zone = w.Build({{"name", "Zone"},
+                                          {"position", {0, 1, 0}},
+                                          {"components", {{{"type", "BoxCollider"}, {"size", {40, 2, 40}}}}}});
+      auto* box = zone->GetComponent<engine::Collider>();
+      box->isTrigger = true;
+      box->sharedMaterial = engine::PhysicMaterial::Load(w.rt, "sand");
+    }
+    VehicleController* v = SkiddingTruck(w, {0.0f, c.height, 0.0f});
+    w.Frames(2);
+    engine::WheelHit contact;
+    EXPECT_EQ(v->FrontRightWheelCollider->GetGroundHit(contact), c.height == 0.0f);
+    EXPECT_EQ(v->_groundMaterial, GroundMaterial::Grass);
+    EXPECT_EQ(v->skidSound->clip, v->settings.grassSkidClip);
   }
 }
 

@@ -30,8 +30,6 @@ struct Rig {
 
 class TrailerTest : public ::testing::Test {
  protected:
-  ~TrailerTest() override { game::TrailerController::reverseIndicatorShown = nullptr; }
-
   Rig Truck(const glm::vec3& at, const std::string& tag = "Player", int variant = -1) {
     Rig r;
     r.truck = world.Vehicle("truck0", at, glm::quat(1, 0, 0, 0), tag, [&](engine::GameObject& o) {
@@ -95,7 +93,9 @@ TEST_F(TrailerTest, FirstShowingTakesTheCentreOfMassOfTheVariant) {
     int variant;
     const char* marker;  // the marker the trailer balances on
   };
-  const Case cases[] = {{"Player", 0, "Com1"}, {"Player", 2, "Com2"}, {"Player", 4, "Com2"},
+  const Case cases[] = {{"Player", 0, "Com1"},
+                        {"Player", 2, "Com2"},
+                        {"Player", 4, "Com2"},
                         // Only the player's truck changes the marker; the data's stays.
                         {"Untagged", 3, "Com1"}};
   float x = -700.0f;
@@ -117,8 +117,8 @@ TEST_F(TrailerTest, ReversingFromRestMakesTheTrailerLightAndItsWheelsRollFree) {
   const Rig r = Coupled({-600, 0.1f, -700});
   ASSERT_LT(r.controller->speed, 3.0f);
   EXPECT_FLOAT_EQ(r.trailerBody->mass, game::TrailerController::kMass) << "without the game controller's sign";
-  bool shown = true;
-  game::TrailerController::reverseIndicatorShown = [&] { return shown; };
+  bool& shown = r.trailerController->reverseIndicatorShown;
+  shown = true;
   world.Frames(1);
   EXPECT_FLOAT_EQ(r.trailerBody->mass, game::TrailerController::kReversingMass);
   shown = false;
@@ -203,7 +203,8 @@ TEST_F(TrailerTest, CoupledTruckAcceleratesCornersAndStops) {
   ASSERT_TRUE(v.engineRunning);
   auto* joint = r.trailer->GetComponent<engine::ConfigurableJoint>();
   ASSERT_TRUE(joint->connected());
-  const glm::vec3 pinOnTruck = r.truck->transform().InverseTransformPoint(r.trailer->transform().TransformPoint(joint->anchor));
+  const glm::vec3 pinOnTruck =
+      r.truck->transform().InverseTransformPoint(r.trailer->transform().TransformPoint(joint->anchor));
 
   float worstYaw = 0.0f, worstGap = 0.0f, lowestUp = 1.0f, leastBehind = 1e9f;
   std::string broken;
@@ -212,8 +213,8 @@ TEST_F(TrailerTest, CoupledTruckAcceleratesCornersAndStops) {
     worstYaw = std::max(worstYaw, yaw);
     const glm::vec3 pinTrailer = r.trailer->transform().TransformPoint(joint->anchor);
     worstGap = std::max(worstGap, glm::distance(pinTrailer, r.truck->transform().TransformPoint(pinOnTruck)));
-    lowestUp = std::min({lowestUp, (v.rigid->rotation() * glm::vec3(0, 1, 0)).y,
-                         (r.trailerBody->rotation() * glm::vec3(0, 1, 0)).y});
+    lowestUp = std::min(
+        {lowestUp, (v.rigid->rotation() * glm::vec3(0, 1, 0)).y, (r.trailerBody->rotation() * glm::vec3(0, 1, 0)).y});
     const glm::vec3 forward = v.rigid->rotation() * glm::vec3(0, 0, 1);
     leastBehind = std::min(leastBehind, -glm::dot(r.trailerBody->worldCenterOfMass() - v.rigid->position(), forward));
     if (broken.empty()) broken = haulway_fixture::Broken(v);
