@@ -127,6 +127,7 @@ detail::RayOutcome detail::IntersectPart(const btCollisionObject* object, int ch
 namespace detail {
 
 bool RayCallback::needsCollision(btBroadphaseProxy* proxy) const {
+  if ((proxy->m_collisionFilterGroup & m_collisionFilterMask) == 0) return false;
   const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   if (!AcceptObject(o)) return false;
   if (o->getCollisionShape()->isCompound()) return true;  // its children, one by one, below

@@ -44,6 +44,27 @@ Rigidbody* NearestBody(const Collider& c, const PhysicsWorld* world) {
 
 }  // namespace
 
+// ---- Bullet's world -----------------------------------------------------------------------------
+
+const std::vector<btCollisionObject*>& detail::DynamicsWorld::Moving() {
+  if (!movingStale_) return moving_;
+  moving_.clear();
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    const ObjectRecord* r = RecordOf(o);
+    if (!r || r->kind != Kind::Collider || r->body) moving_.push_back(o);
+  }
+  movingStale_ = false;
+  return moving_;
+}
+
+void detail::DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  for (btCollisionObject* o : Moving()) {
+    btRigidBody* body = btRigidBody::upcast(o);
+    if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+  }
+}
+
 // ---- collider shapes and placement -------------------------------------------------------------
 
 glm::vec3 PhysicsWorld::Impl::ColliderWorldPosition(const Collider& c) const {
@@ -67,6 +88,7 @@ void PhysicsWorld::Impl::Attach(Collider& c, Rigidbody* body) {
   st.record.body = body;
   st.placed = false;
   BuildShape(c);
+  if (!body) WatchStatic(c, true);
   if (st.wheel) {
     if (body) {
       body->state_->wheels.push_back(&c);
@@ -98,7 +120,8 @@ void PhysicsWorld::Impl::Attach(Collider& c, Rigidbody* body) {
   flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   st.object->setCollisionFlags(flags);
   PlaceOwnObject(c, true);
-  world.addCollisionObject(st.object.get());
+  if (trigger) world.addCollisionObject(st.object.get(), detail::kSensorGroup, btBroadphaseProxy::AllFilter);
+  else world.addCollisionObject(st.object.get());
   st.objectInWorld = true;
   if (trigger) ++triggers;
   if (body) {
@@ -112,6 +135,7 @@ void PhysicsWorld::Impl::Attach(Collider& c, Rigidbody* body) {
 void PhysicsWorld::Impl::Detach(Collider& c) {
   ColliderState& st = *c.state_;
   if (!st.attached) return;
+  if (!st.body) WatchStatic(c, false);
   if (st.objectInWorld) {
     world.removeCollisionObject(st.object.get());
     st.objectInWorld = false;
@@ -165,25 +189,64 @@ void PhysicsWorld::Impl::PlaceOwnObject(Collider& c, bool force) {
   if (st.objectInWorld) world.updateSingleAabb(st.object.get());
 }
 
-void PhysicsWorld::Impl::SyncColliders() {
-  for (std::size_t i = 0; i < colliders.size(); ++i) {
-    Collider& c = *colliders[i];
-    ColliderState& st = *c.state_;
-    if (!st.attached) continue;
-    // Most colliders are the static world: skip reading the pose of those that have not moved.
-    const uint64_t changes = c.transform().changeCount();
-    const bool moved = changes != st.seenChanges;
-    const bool changed = c.Key() != st.key || c.isTrigger != st.trigger ||
-                         (moved && glm::abs(c.transform().lossyScale()) != st.scale);
-    if (changed) {
-      Rigidbody* body = st.body;
-      Detach(c);
-      Attach(c, body);
-      continue;
-    }
-    if (!st.body && moved) PlaceOwnObject(c, false);
-    st.seenChanges = changes;
+namespace {
+bool IsStaticIn(const Collider& c, const PhysicsWorld& world) {
+  return c.inWorld() && c.world() == &world && !c.attachedRigidbody();
+}
+}  // namespace
+
+void PhysicsWorld::Impl::WatchStatic(Collider& c, bool watch) {
+  Transform& t = c.transform();
+  if (watch) {
+    t.SetWatcher(this);
+    return;
   }
+  // Other static colliders on the same object keep it watched.
+  for (const auto& component : c.gameObject().components()) {
+    auto* other = dynamic_cast<Collider*>(component.get());
+    if (other && other != &c && IsStaticIn(*other, self) && other->state_->attached) return;
+  }
+  if (t.watcher() == this) t.SetWatcher(nullptr);
+}
+
+void PhysicsWorld::Impl::TransformChanged(Transform& t) {
+  for (const auto& component : t.gameObject().components()) {
+    auto* c = dynamic_cast<Collider*>(component.get());
+    if (c && IsStaticIn(*c, self) && c->state_->attached) changedStatics.emplace_back(c);
+  }
+}
+
+void PhysicsWorld::Impl::SyncCollider(Collider& c) {
+  ColliderState& st = *c.state_;
+  if (!st.attached) return;
+  const uint64_t changes = c.transform().changeCount();
+  const bool moved = changes != st.seenChanges;
+  const bool changed = c.Key() != st.key || c.isTrigger != st.trigger ||
+                       (moved && glm::abs(c.transform().lossyScale()) != st.scale);
+  if (changed) {
+    Rigidbody* body = st.body;
+    Detach(c);
+    Attach(c, body);
+    return;
+  }
+  if (!st.body && moved) PlaceOwnObject(c, false);
+  st.seenChanges = changes;
+}
+
+void PhysicsWorld::Impl::SyncColliders() {
+  // The bodies' colliders move with them, and vehicle code edits its wheels: every step. The
+  // static world only where it moved or changed.
+  thread_local std::vector<Collider*> list;
+  list.clear();
+  for (Rigidbody* rb : bodies) {
+    const BodyState& b = *rb->state_;
+    for (const auto* part : {&b.solids, &b.triggers, &b.wheels}) list.insert(list.end(), part->begin(), part->end());
+  }
+  for (const Ref<Collider>& r : changedStatics)
+    if (Collider* c = r.get(); c && c->state_ && !c->state_->body) list.push_back(c);
+  changedStatics.clear();
+  for (Collider* c : list)
+    if (c->state_) SyncCollider(*c);
 }
 
 void PhysicsWorld::Impl::Retopology() {
@@ -413,7 +476,7 @@ void PhysicsWorld::Impl::SyncWheelVolumes(Rigidbody& rb) {
   st.wheelObject->setWorldTransform(t);
   st.wheelObject->setInterpolationWorldTransform(t);
   if (!st.wheelObjectInWorld && st.inWorld) {
-    world.addCollisionObject(st.wheelObject.get());
+    world.addCollisionObject(st.wheelObject.get(), detail::kSensorGroup, btBroadphaseProxy::AllFilter);
     st.wheelObjectInWorld = true;
   } else if (st.wheelObjectInWorld) {
     world.updateSingleAabb(st.wheelObject.get());
@@ -648,6 +711,10 @@ void PhysicsWorld::Add(Collider& c) {
   c.state_ = std::move(st);
   impl_->colliders.push_back(&c);
   impl_->topologyDirty = true;
+}
+
+void PhysicsWorld::Changed(Collider& c) {
+  if (c.state_ && c.state_->world == this) impl_->changedStatics.emplace_back(&c);
 }
 
 void PhysicsWorld::Remove(Collider& c, bool deliverExits) {

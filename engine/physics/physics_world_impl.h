@@ -112,11 +112,50 @@ struct Event {
   std::size_t found = SIZE_MAX;
 };
 
+// Bullet's world, with the passes that walk every object limited to what can move: the static
+// world is most of the objects and never changes its boxes or its kinematic state. The walks
+// keep Bullet's own order (its object array), so the results are the same.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void addCollisionObject(btCollisionObject* o, int group = btBroadphaseProxy::StaticFilter,
+                          int mask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter) override {
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    movingStale_ = true;
+  }
+  void addRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::addRigidBody(body);
+    movingStale_ = true;
+  }
+  void addRigidBody(btRigidBody* body, int group, int mask) override {
+    btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    movingStale_ = true;
+  }
+  void removeCollisionObject(btCollisionObject* o) override {
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+    movingStale_ = true;
+  }
+  void removeRigidBody(btRigidBody* body) override {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    movingStale_ = true;
+  }
+  void updateAabbs() override {
+    for (btCollisionObject* o : Moving())
+      if (o->isActive()) updateSingleAabb(o);
+  }
+  void saveKinematicState(btScalar timeStep) override;
+
+ private:
+  const std::vector<btCollisionObject*>& Moving();
+  std::vector<btCollisionObject*> moving_;  // in the object array's order
+  bool movingStale_ = true;
+};
+
 }  // namespace engine::detail
 
 namespace engine {
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl : Transform::Watcher {
   Impl(PhysicsWorld& owner, Scene& s) : self(owner), scene(s) {
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
@@ -131,10 +170,16 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   detail::OverlapFilter filter;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  detail::DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   const PhysicsSettings* settings = &detail::DefaultSettings();
 
   std::vector<Collider*> colliders;
+  // Static colliders to look at in the next sync (their objects moved, or code said they
+  // changed); the others cost nothing per step.
+  std::vector<Ref<Collider>> changedStatics;
+  void TransformChanged(Transform& t) override;
+  void WatchStatic(Collider& c, bool watch);
+  void SyncCollider(Collider& c);
   std::vector<Rigidbody*> bodies;  // parents before children
   std::vector<ConfigurableJoint*> joints;
   bool topologyDirty = false;
