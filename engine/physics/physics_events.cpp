@@ -13,12 +13,9 @@
 namespace engine {
 
 using detail::BodyState;
-using detail::ColliderState;
-using detail::JointState;
 using detail::Kind;
 using detail::ObjectRecord;
 using detail::RecordOf;
-using detail::ToBt;
 using detail::ToGlm;
 using detail::Event;
 using detail::EventType;

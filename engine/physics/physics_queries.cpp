@@ -11,9 +11,6 @@
 
 namespace engine {
 
-using detail::BodyState;
-using detail::ColliderState;
-using detail::JointState;
 using detail::Kind;
 using detail::ObjectRecord;
 using detail::RecordOf;
