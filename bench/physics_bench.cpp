@@ -1,11 +1,13 @@
-// One 0.02 s physics step with 1, 10 and 100 six-wheel 10 t trucks, each circling at 5 m/s on
-// flat ground (a box, or a triangle mesh as roads are): our WheelCollider (with and without a
-// trigger zone in the world) (the whole physics step: catching up with the objects, the
-// wheels, Bullet's step, poses back, events) against Bullet's own btRaycastVehicle on the same
-// body, wheel layout and suspension in a bare Bullet world.
+// One 0.02 s physics step with 1, 10, 50 and 100 six-wheel 10 t trucks, each circling at 5 m/s
+// on flat ground (a box, or a triangle mesh as roads are): our WheelCollider (with and without a
+// trigger zone in the world) (the whole physics step: catching up with the objects, the wheels,
+// Bullet's step, poses back, events) against Bullet's own btRaycastVehicle on the same body,
+// wheel layout and suspension in a bare Bullet world. Both run in the same benchmark, one step
+// each in turn, so that the counters ours_us, bullet_us and their ratio share the machine's state.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -50,49 +52,47 @@ glm::vec3 Spot(int i, int n) {
 
 // ---- ours --------------------------------------------------------------------------------------
 
-void BM_WheelCollider(benchmark::State& state) {
-  engine::Log::SetEcho(false);
-  const int n = static_cast<int>(state.range(0));
+// The trucks in our world; `trigger`: a trigger zone somewhere in it, so that the wheels'
+// trigger volumes are in play (without any trigger the world leaves them out).
+struct OurVehicles {
   engine::Runtime rt;
   engine::Scene& scene = rt.scenes().CreateScene("bench");
   engine::PhysicsSubsystem& physics = engine::AddPhysics(rt);
-  engine::GameObject* ground = scene.CreateObject("Ground");
-  if (state.range(1) == kBoxGround) {
-    ground->transform().SetPosition({0, -1, 0});
-    ground->AddComponent<engine::BoxCollider>()->size = {2 * kGroundHalf, 2, 2 * kGroundHalf};
-  } else {
-    std::vector<glm::vec3> vertices;
-    std::vector<int> triangles;
-    GroundMesh(vertices, triangles);
-    ground->AddComponent<engine::MeshCollider>()->SetMesh(std::move(vertices), std::move(triangles));
-  }
-  // Third argument 1: a trigger zone somewhere in the world, so that the wheels' trigger volumes
-  // are in play (without any trigger the world leaves them out).
-  if (state.range(2) == 1) {
-    engine::GameObject* zone = scene.CreateObject("Zone");
-    zone->transform().SetPosition({-500, 1, -500});
-    auto* box = zone->AddComponent<engine::BoxCollider>();
-    box->size = {10, 3, 10};
-    box->isTrigger = true;
-  }
   std::vector<haulway_test::Truck> trucks;
-  for (int i = 0; i < n; ++i) trucks.push_back(haulway_test::BuildTruck(scene, Spot(i, n)));
-  for (auto& t : trucks) t.Steer(kSteer);
   engine::PhysicsWorld& world = engine::PhysicsWorld::Of(scene);
-  const auto step = [&] {
+
+  OurVehicles(int n, int groundKind, bool trigger) {
+    engine::GameObject* ground = scene.CreateObject("Ground");
+    if (groundKind == kBoxGround) {
+      ground->transform().SetPosition({0, -1, 0});
+      ground->AddComponent<engine::BoxCollider>()->size = {2 * kGroundHalf, 2, 2 * kGroundHalf};
+    } else {
+      std::vector<glm::vec3> vertices;
+      std::vector<int> triangles;
+      GroundMesh(vertices, triangles);
+      ground->AddComponent<engine::MeshCollider>()->SetMesh(std::move(vertices), std::move(triangles));
+    }
+    if (trigger) {
+      engine::GameObject* zone = scene.CreateObject("Zone");
+      zone->transform().SetPosition({-500, 1, -500});
+      auto* box = zone->AddComponent<engine::BoxCollider>();
+      box->size = {10, 3, 10};
+      box->isTrigger = true;
+    }
+    for (int i = 0; i < n; ++i) trucks.push_back(haulway_test::BuildTruck(scene, Spot(i, n)));
+    for (auto& t : trucks) t.Steer(kSteer);
+  }
+  void Step() {
     for (auto& t : trucks) t.Drive(std::clamp((kSpeed - t.forwardSpeed()) * 3000.0f, -2000.0f, 4000.0f));
     world.Step(kStep, physics.settings);
     world.DeliverEvents();
-  };
-  for (int i = 0; i < 500; ++i) step();  // up to speed, in the circle
-  for (auto _ : state) step();
-  state.counters["per_vehicle"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  float speed = 0.0f;
-  for (auto& t : trucks) speed += glm::length(t.body->velocity()) / static_cast<float>(n);
-  state.counters["speed"] = speed;
-}
-BENCHMARK(BM_WheelCollider)->ArgsProduct({{1, 10, 100}, {kBoxGround, kMeshGround}, {0, 1}})->Unit(benchmark::kMicrosecond);
+  }
+  float Speed() const {
+    float speed = 0.0f;
+    for (const auto& t : trucks) speed += glm::length(t.body->velocity()) / static_cast<float>(trucks.size());
+    return speed;
+  }
+};
 
 // ---- Bullet's vehicle --------------------------------------------------------------------------
 
@@ -184,17 +184,38 @@ struct BulletVehicles {
   }
 };
 
-void BM_BulletRaycastVehicle(benchmark::State& state) {
+// Arguments: trucks, ground (box 0, mesh 1), a trigger zone in our world (0, 1).
+void BM_WheelColliderOverBullet(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  engine::Log::SetEcho(false);
   const int n = static_cast<int>(state.range(0));
-  BulletVehicles v(n, static_cast<int>(state.range(1)));
-  for (int i = 0; i < 500; ++i) v.Step();
-  for (auto _ : state) v.Step();
-  state.counters["per_vehicle"] =
-      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  OurVehicles ours(n, static_cast<int>(state.range(1)), state.range(2) == 1);
+  BulletVehicles bullet(n, static_cast<int>(state.range(1)));
+  for (int i = 0; i < 500; ++i) {  // up to speed, in the circle
+    ours.Step();
+    bullet.Step();
+  }
+  double oursSeconds = 0, bulletSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    ours.Step();
+    const auto t1 = Clock::now();
+    bullet.Step();
+    const auto t2 = Clock::now();
+    oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bulletSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double steps = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["ours_us"] = oursSeconds / steps * 1e6;
+  state.counters["bullet_us"] = bulletSeconds / steps * 1e6;
+  state.counters["ratio"] = bulletSeconds > 0 ? oursSeconds / bulletSeconds : 0.0;
+  state.counters["ours_speed"] = ours.Speed();
   float speed = 0.0f;
-  for (auto& b : v.bodies) speed += b->getLinearVelocity().length() / static_cast<float>(n);
-  state.counters["speed"] = speed;
+  for (auto& b : bullet.bodies) speed += b->getLinearVelocity().length() / static_cast<float>(n);
+  state.counters["bullet_speed"] = speed;
 }
-BENCHMARK(BM_BulletRaycastVehicle)->ArgsProduct({{1, 10, 100}, {kBoxGround, kMeshGround}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheelColliderOverBullet)
+    ->ArgsProduct({{1, 10, 50, 100}, {kBoxGround, kMeshGround}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,14 +2,21 @@
 // resident memory after the load, and the CPU cost of a frame while truck 0 drives down the
 // road, split into the physics step, the rest of the frame (input, components, routines,
 // sound) and building the rendered frame (cull, sort, batch; "submit" adds the GL calls to an
-// offscreen Mesa context). Counters: rss_mb, draw_calls, visible renderers.
+// offscreen Mesa context). Counters: rss_mb, draw_calls, visible renderers. Beside them the
+// physics step alone: truck 0 and its trailer driving in "PlayOne" against the same truck on the
+// flat ground of the vehicle tests (their ratio says what the map's static world costs), and
+// "PlayOne" with 0, 20, 60 and 100 more trucks parked on its roads.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 #include <memory>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "bench/offscreen_window.h"
 #include "engine/app/window.h"
@@ -21,7 +28,9 @@
 #include "engine/core/subsystem.h"
 #include "engine/data/content.h"
 #include "engine/data/engine_types.h"
+#include "engine/data/scene_builder.h"
 #include "engine/input/input.h"
+#include "engine/math/rotation.h"
 #include "engine/physics/physics_subsystem.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/render_subsystem.h"
@@ -50,12 +59,17 @@ double ResidentMegabytes() {
 // Brackets the physics subsystem's step: one stopwatch before it, one after.
 struct PhysicsClock {
   double seconds = 0;
+  long steps = 0;
   Clock::time_point started;
+  double PerStep() const { return steps > 0 ? seconds / static_cast<double>(steps) : 0.0; }
 };
 class ClockStart : public Subsystem {
  public:
   explicit ClockStart(PhysicsClock& c) : c_(c) {}
-  void FixedStep(Runtime&, float) override { c_.started = Clock::now(); }
+  void FixedStep(Runtime&, float) override {
+    c_.started = Clock::now();
+    ++c_.steps;
+  }
   PhysicsClock& c_;
 };
 class ClockStop : public Subsystem {
@@ -91,7 +105,7 @@ struct Game {
     render = &runtime.AddSubsystem(std::make_unique<RenderSubsystem>(runtime, std::move(device)));
     render->SetScreenSize({1280, 720});
     runtime.SetRendering(gl);
-    auto content = std::make_shared<Content>(HAULWAY_CONTENT_DIR);
+    content = std::make_shared<Content>(HAULWAY_CONTENT_DIR);
     content->LoadLayers(runtime.layers());
     runtime.scenes().SetSource(std::make_unique<ContentScenes>(runtime, content, content->LoadBuildOrder()));
     ready = true;
@@ -102,12 +116,60 @@ struct Game {
     runtime.Step(kFrame);
     if (runtime.rendering()) SharedWindow()->Present();
   }
+  // The vehicle tests' flat ground (a 4 km square) in a scene of its own, truck 0 on it, and a
+  // straight route of 3.8 km along it for the virtual driver.
+  void LoadFlat() {
+    Scene& scene = runtime.scenes().CreateScene("flat");
+    const std::string fixture = std::string(HAULWAY_CONTENT_DIR) + "/../tests/fixtures/vehicle/test_ground.json";
+    std::ifstream in(fixture);
+    const Json ground = Json::parse(in);
+    LoadContext ctx;
+    ctx.file = fixture;
+    ctx.runtime = &runtime;
+    ObjectBuilder builder(*content, ctx);
+    for (const Json& entry : ground["objects"]) builder.Build(entry, scene, nullptr);
+    ctx.RunFixups();
+    constexpr float kX = -500.0f, kFrom = -1900.0f, kTo = 1900.0f;
+    GameObject* truck = Instantiate(runtime, Prefab{"vehicles/truck0"}, {kX, 0.2f, kFrom}, glm::quat(1, 0, 0, 0));
+    if (truck) truck->SetTag("Player");
+    GameObject* route = scene.CreateObject("Route");
+    for (float z = kFrom + 30.0f; z <= kTo; z += 50.0f)
+      scene.CreateObject("P", route)->transform().SetPosition({kX, 0.0f, z});
+    runtime.Step(kFrame);
+  }
+  // `count` trucks parked along the lanes of a route, engine off, none within 50 m of the route
+  // that truck 0 drives.
+  void ParkTrucks(int count, const char* parkRoute, const char* driveRoute) {
+    GameObject* park = runtime.Find(parkRoute);
+    GameObject* drive = runtime.Find(driveRoute);
+    if (!park || !drive) return;
+    std::vector<GameObject*> points;
+    for (const auto& p : park->children()) {
+      bool clear = true;
+      for (const auto& d : drive->children())
+        clear = clear && glm::distance(p->transform().position(), d->transform().position()) > 50.0f;
+      if (clear) points.push_back(p.get());
+    }
+    for (int i = 0; i < count && !points.empty(); ++i) {
+      const std::size_t at = static_cast<std::size_t>(i) * points.size() / static_cast<std::size_t>(count);
+      const glm::vec3 p = points[at]->transform().position();
+      const glm::vec3 next = points[std::min(at + 1, points.size() - 1)]->transform().position();
+      const glm::quat facing = glm::length(next - p) > 0.1f ? LookRotation(next - p) : glm::quat(1, 0, 0, 0);
+      GameObject* truck = Instantiate(runtime, Prefab{"vehicles/truck1"}, p + glm::vec3(0, 0.3f, 0), facing);
+      if (!truck) continue;
+      truck->SetTag("Untagged");
+      // Off the pad that the virtual driver holds: only truck 0 drives.
+      if (auto* v = truck->GetComponent<game::VehicleController>()) v->mobileController = true;
+    }
+    runtime.Step(kFrame);
+  }
   game::VehicleController* Player() {
     GameObject* p = runtime.FindWithTag("Player");
     return p ? p->GetComponent<game::VehicleController>() : nullptr;
   }
 
   Runtime runtime;
+  std::shared_ptr<Content> content;
   RenderSubsystem* render = nullptr;
   PhysicsClock physicsClock;
   bool ready = false;
@@ -138,6 +200,34 @@ BENCHMARK(BM_LoadPlayOneHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_LoadPlayOneRendered(benchmark::State& state) { LoadBench(state, true); }
 BENCHMARK(BM_LoadPlayOneRendered)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Couples truck 0's trailer and sets the virtual driver going along `routePath`, then gives it
+// 20 s to get going; false (the benchmark skipped) when the scene lacks either.
+bool StartDriving(Game& game, const char* routePath, benchmark::State& state) {
+  game::VehicleController* truck = game.Player();
+  GameObject* route = game.runtime.Find(routePath);
+  if (!truck || !route) {
+    state.SkipWithError("no Player vehicle or no route to drive");
+    return false;
+  }
+  if (auto* hitch = truck->gameObject().GetComponent<game::TrailerHitch>()) {
+    hitch->TrailerOn();
+    hitch->GetTrailer(1);
+  }
+  std::string why;
+  if (!game::VirtualDriver::Drive(game.runtime, *route, 60.0f, &why)) {
+    state.SkipWithError(why.c_str());
+    return false;
+  }
+  for (int i = 0; i < 20 * 60; ++i) {
+    game.runtime.Step(kFrame);
+    // Present as the game does: unpresented frames pile up inside the GL driver.
+    if (game.runtime.rendering()) SharedWindow()->Present();
+  }
+  return true;
+}
+
+constexpr const char* kPlayOneRoute = "/World/CityRoutes/Frankfurt-Warsaw";
+
 // Truck 0 with its trailer coupled, driven by the scenario's virtual driver (through the pad's
 // controls) along the Frankfurt-Warsaw route: 20 s to get going, then the frames are timed
 // while it keeps driving through town and onto the highway.
@@ -148,26 +238,8 @@ void DriveBench(benchmark::State& state, bool gl, bool timeRender) {
     return;
   }
   game.Load();
+  if (!StartDriving(game, kPlayOneRoute, state)) return;
   game::VehicleController* truck = game.Player();
-  GameObject* route = game.runtime.Find("/World/CityRoutes/Frankfurt-Warsaw");
-  if (!truck || !route) {
-    state.SkipWithError("PlayOne has no Player vehicle or no Frankfurt-Warsaw route");
-    return;
-  }
-  if (auto* hitch = truck->gameObject().GetComponent<game::TrailerHitch>()) {
-    hitch->TrailerOn();
-    hitch->GetTrailer(1);
-  }
-  std::string why;
-  if (!game::VirtualDriver::Drive(game.runtime, *route, 60.0f, &why)) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  for (int i = 0; i < 20 * 60; ++i) {
-    game.runtime.Step(kFrame);
-    // Present as the game does: unpresented frames pile up inside the GL driver.
-    if (gl) SharedWindow()->Present();
-  }
   game.physicsClock.seconds = 0;
   long frames = 0;
   double frameSeconds = 0, renderSeconds = 0;
@@ -208,5 +280,40 @@ BENCHMARK(BM_DriveFrameRenderBuild)->Unit(benchmark::kMicrosecond);
 // Everything the game does per frame at a window, GL calls included (Mesa llvmpipe).
 void BM_DriveFrameRendered(benchmark::State& state) { DriveBench(state, true, false); }
 BENCHMARK(BM_DriveFrameRendered)->Unit(benchmark::kMicrosecond);
+
+// The physics step alone (the subsystem's fixed step, per step), one frame of each game in turn: truck 0
+// and its trailer driving in "PlayOne", and the same on the flat ground.
+void BM_PhysicsStepPlayOneOverFlat(benchmark::State& state) {
+  Game map(false), flat(false);
+  map.Load();
+  flat.LoadFlat();
+  if (!StartDriving(map, kPlayOneRoute, state) || !StartDriving(flat, "/Route", state)) return;
+  map.physicsClock = flat.physicsClock = PhysicsClock{};
+  for (auto _ : state) {
+    map.runtime.Step(kFrame);
+    flat.runtime.Step(kFrame);
+  }
+  const double playone = map.physicsClock.PerStep(), onFlat = flat.physicsClock.PerStep();
+  state.counters["playone_us"] = playone * 1e6;
+  state.counters["flat_us"] = onFlat * 1e6;
+  state.counters["ratio"] = onFlat > 0 ? playone / onFlat : 0.0;
+  state.counters["playone_speed"] = map.Player()->speed;
+  state.counters["flat_speed"] = flat.Player()->speed;
+}
+BENCHMARK(BM_PhysicsStepPlayOneOverFlat)->Unit(benchmark::kMicrosecond);
+
+// The physics step (per step) in "PlayOne" with truck 0 driving and `range(0)` more trucks parked on the
+// roads (vehicles never sleep, so each costs its wheels every step).
+void BM_PhysicsStepAddedTrucks(benchmark::State& state) {
+  Game game(false);
+  game.Load();
+  game.ParkTrucks(static_cast<int>(state.range(0)), "/World/CityRoutes/Vienna-Budapest", kPlayOneRoute);
+  if (!StartDriving(game, kPlayOneRoute, state)) return;
+  game.physicsClock = PhysicsClock{};
+  for (auto _ : state) game.runtime.Step(kFrame);
+  state.counters["physics_us"] = game.physicsClock.PerStep() * 1e6;
+  state.counters["speed"] = game.Player()->speed;
+}
+BENCHMARK(BM_PhysicsStepAddedTrucks)->Arg(0)->Arg(20)->Arg(60)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -16,6 +16,7 @@ void Transform::MarkDirty() {
   if (dirty_) return;
   dirty_ = true;
   ++changes_;
+  if (watcher_) watcher_->TransformChanged(*this);
   for (auto& child : owner_.children_) child->transform_.MarkDirty();
 }
 

@@ -61,6 +61,17 @@ class Transform {
   // Grows whenever the world pose may have changed since it was last read, so a reader that
   // keeps the count it saw can skip an unmoved object without reading the pose again.
   uint64_t changeCount() const { return changes_; }
+  // Told at each such turn (once until the pose is read again): a system that reads the pose at
+  // each notice sees every change, and keeps a list of what moved instead of checking everything.
+  class Watcher {
+   public:
+    virtual void TransformChanged(Transform& transform) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+  void SetWatcher(Watcher* watcher) { watcher_ = watcher; }
+  Watcher* watcher() const { return watcher_; }
 
   // ---- hierarchy ----
   Transform* parent() const;
@@ -88,6 +99,7 @@ class Transform {
   // Invariant: a dirty transform's descendants are dirty too.
   mutable bool dirty_ = true;
   uint64_t changes_ = 0;  // clean-to-dirty turns
+  Watcher* watcher_ = nullptr;
 };
 
 }  // namespace engine

@@ -29,6 +29,10 @@ void Collider::OnDisable() {
 
 PhysicsWorld* Collider::world() const { return state_ ? state_->world : nullptr; }
 
+void Collider::ShapeChanged() {
+  if (state_) state_->world->Changed(*this);
+}
+
 PhysicMaterial& Collider::material() {
   if (!instance_ || sharedMaterial != instance_) {
     const PhysicMaterial base = sharedMaterial ? *sharedMaterial : PhysicMaterial{};

@@ -39,6 +39,9 @@ class Collider : public Component {
   // collider is not in a world.
   Bounds bounds() const;
   bool inWorld() const { return state_ != nullptr; }
+  // A static collider's fields are read when it joins the world and whenever its object moves;
+  // code that changes them on one that stays put calls this (the mesh and height setters do).
+  void ShapeChanged();
   PhysicsWorld* world() const;
 
   void OnEnable() final;

@@ -18,7 +18,10 @@ class MeshCollider : public Collider {
 
   // Replaces the mesh; direct edits of the two lists take effect after MarkMeshChanged().
   void SetMesh(std::vector<glm::vec3> newVertices, std::vector<int> newTriangles);
-  void MarkMeshChanged() { ++revision_; }
+  void MarkMeshChanged() {
+    ++revision_;
+    ShapeChanged();
+  }
 
   ShapeKey Key() const override;
   bool BuildShape(detail::BuiltShape& out, const glm::vec3& scale) const override;

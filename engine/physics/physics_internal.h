@@ -46,6 +46,10 @@ struct ObjectRecord {
   bool trigger = false;              // reports overlaps only (triggers, wheel volumes)
   bool dynamic = false;              // a body moved by forces
 };
+// Triggers and wheel volumes stand in this broadphase group, so that rays which ignore them
+// leave them at the proxy, before reading the object.
+inline constexpr int kSensorGroup = btBroadphaseProxy::SensorTrigger;
+
 inline ObjectRecord* RecordOf(const btCollisionObject* o) { return static_cast<ObjectRecord*>(o->getUserPointer()); }
 // The collider behind a part of an object: a compound child's own, else the object's.
 Collider* ColliderOf(const btCollisionObject* object, int childIndex);

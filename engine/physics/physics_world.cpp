@@ -1,8 +1,9 @@
+// Body and collider sync with the step: what the Bullet world holds for each component, kept
+// up with the objects, and one step of it with the wheels and the poses written back.
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/physics_internal.h"
 #include "engine/physics/physics_subsystem.h"
+#include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -28,134 +30,6 @@ using detail::ToGlm;
 
 namespace {
 
-const PhysicsSettings& DefaultSettings() {
-  static const PhysicsSettings settings;
-  return settings;
-}
-
-// Closer than this, two solid colliders touch.
-constexpr float kTouchDistance = 0.005f;
-
-ObjectRecord* RecordOfProxy(const btBroadphaseProxy* p) {
-  return RecordOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-}
-
-int LayerOf(const ObjectRecord& r) { return r.layerObject ? r.layerObject->layer() : 0; }
-
-// Pairs worth a narrow-phase test. The layer matrix is applied later, per step, so that it may
-// change while objects rest.
-struct OverlapFilter : btOverlapFilterCallback {
-  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    const ObjectRecord* a = RecordOfProxy(p0);
-    const ObjectRecord* b = RecordOfProxy(p1);
-    if (!a || !b) return true;
-    if (a->body && a->body == b->body) return false;  // a body against its own triggers and wheels
-    if (!a->body && !b->body) return false;           // static against static
-    const bool wa = a->kind == Kind::WheelVolumes, wb = b->kind == Kind::WheelVolumes;
-    if (wa || wb) {
-      const ObjectRecord* other = wa ? b : a;
-      return !(wa && wb) && other->kind == Kind::Collider && other->trigger;
-    }
-    if (a->trigger || b->trigger) return true;
-    return a->dynamic || b->dynamic;
-  }
-};
-
-// Applies the layer collision matrix to every pair, every step.
-class Dispatcher : public btCollisionDispatcher {
- public:
-  explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) { setNearCallback(&Near); }
-  const PhysicsSettings* settings = &DefaultSettings();
-
- private:
-  static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-    const auto& self = static_cast<const Dispatcher&>(d);
-    const ObjectRecord* a = RecordOfProxy(pair.m_pProxy0);
-    const ObjectRecord* b = RecordOfProxy(pair.m_pProxy1);
-    // Wheel volumes are filtered per wheel when the events are gathered.
-    if (a && b && a->kind != Kind::WheelVolumes && b->kind != Kind::WheelVolumes &&
-        !self.settings->LayersCollide(LayerOf(*a), LayerOf(*b))) {
-      if (pair.m_algorithm) {
-        btManifoldArray manifolds;
-        pair.m_algorithm->getAllContactManifolds(manifolds);
-        for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
-      }
-      return;
-    }
-    btCollisionDispatcher::defaultNearCallback(pair, d, info);
-  }
-};
-
-Collider* ColliderOfWrap(const btCollisionObjectWrapper* w) {
-  if (void* p = w->getCollisionShape()->getUserPointer()) return static_cast<Collider*>(p);
-  const ObjectRecord* r = RecordOf(w->getCollisionObject());
-  return r ? r->collider : nullptr;
-}
-
-const PhysicMaterial& MaterialOf(const Collider* c) {
-  static const PhysicMaterial fallback;
-  return c && c->sharedMaterial ? *c->sharedMaterial : fallback;
-}
-
-glm::vec3 PointVelocity(const btCollisionObject* o, const btVector3& p) {
-  if (const btRigidBody* b = btRigidBody::upcast(o)) return ToGlm(b->getVelocityInLocalPoint(p - b->getCenterOfMassPosition()));
-  return glm::vec3(0.0f);
-}
-
-// Friction and bounce from the two colliders' materials, per contact point.
-bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int, const btCollisionObjectWrapper* w1,
-                  int, int) {
-  const PhysicMaterial& m0 = MaterialOf(ColliderOfWrap(w0));
-  const PhysicMaterial& m1 = MaterialOf(ColliderOfWrap(w1));
-  const btVector3 p = cp.getPositionWorldOnB();
-  glm::vec3 rel = PointVelocity(w0->getCollisionObject(), p) - PointVelocity(w1->getCollisionObject(), p);
-  const glm::vec3 n = ToGlm(cp.m_normalWorldOnB);
-  rel -= n * glm::dot(rel, n);
-  const bool sticking = glm::dot(rel, rel) < PhysicMaterial::kStaticSpeed * PhysicMaterial::kStaticSpeed;
-  cp.m_combinedFriction = PhysicMaterial::Combine(sticking ? m0.staticFriction : m0.dynamicFriction, m0.frictionCombine,
-                                                  sticking ? m1.staticFriction : m1.dynamicFriction, m1.frictionCombine);
-  cp.m_combinedRestitution = PhysicMaterial::Combine(m0.bounciness, m0.bounceCombine, m1.bounciness, m1.bounceCombine);
-  return true;
-}
-
-struct PairKey {
-  uint64_t a = 0, b = 0;
-  friend auto operator<=>(const PairKey&, const PairKey&) = default;
-};
-
-struct RawContact {
-  PairKey key;
-  Collider* a = nullptr;
-  Collider* b = nullptr;
-  bool trigger = false;
-  glm::vec3 point{0.0f}, normal{0.0f};  // normal towards a
-  float separation = 0.0f, impulse = 0.0f;
-};
-
-struct Found {
-  PairKey key;
-  Ref<Collider> a, b;
-  bool trigger = false;
-  std::size_t first = 0, count = 0;  // into the step's contacts
-};
-
-struct Pair {
-  Ref<Collider> a, b;
-  bool trigger = false;
-  uint64_t epoch = 0;  // tells a pair from an earlier one of the same colliders
-};
-
-enum class EventType { Enter, Stay, Exit };
-
-struct Event {
-  EventType type;
-  PairKey key;
-  uint64_t epoch = 0;
-  Ref<Collider> a, b;
-  bool trigger = false;
-  std::size_t found = SIZE_MAX;
-};
-
 glm::vec3 ObjectFramePosition(const glm::vec3& comWorld, const glm::quat& rotation, const glm::vec3& com) {
   return comWorld - rotation * com;
 }
@@ -170,81 +44,26 @@ Rigidbody* NearestBody(const Collider& c, const PhysicsWorld* world) {
 
 }  // namespace
 
-// ---- the world's state -------------------------------------------------------------------------
+// ---- Bullet's world -----------------------------------------------------------------------------
 
-struct PhysicsWorld::Impl {
-  Impl(PhysicsWorld& owner, Scene& s) : self(owner), scene(s) {
-    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-    world.setForceUpdateAllAabbs(false);
-    world.setGravity(btVector3(0, 0, 0));  // each body carries its own
-    gContactAddedCallback = &ContactAdded;
+const std::vector<btCollisionObject*>& detail::DynamicsWorld::Moving() {
+  if (!movingStale_) return moving_;
+  moving_.clear();
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    const ObjectRecord* r = RecordOf(o);
+    if (!r || r->kind != Kind::Collider || r->body) moving_.push_back(o);
   }
+  movingStale_ = false;
+  return moving_;
+}
 
-  PhysicsWorld& self;
-  Scene& scene;
-  btDefaultCollisionConfiguration config;
-  Dispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  OverlapFilter filter;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  const PhysicsSettings* settings = &DefaultSettings();
-
-  std::vector<Collider*> colliders;
-  std::vector<Rigidbody*> bodies;  // parents before children
-  std::vector<ConfigurableJoint*> joints;
-  bool topologyDirty = false;
-  bool orderDirty = false;
-  int triggers = 0;  // trigger objects in the world: without any, wheels need no volumes
-
-  std::map<PairKey, Pair> pairs;
-  uint64_t epochs = 0;
-  std::vector<RawContact> raw;
-  std::vector<RawContact> contacts;
-  std::vector<Found> found;
-  std::vector<Event> events;
-  bool delivering = false;
-
-  // ---- colliders ----
-  void BuildShape(Collider& c);
-  void Attach(Collider& c, Rigidbody* body);
-  void Detach(Collider& c);
-  void PlaceOwnObject(Collider& c, bool force);
-  glm::vec3 ColliderWorldPosition(const Collider& c) const;
-  void SyncColliders();
-  void Retopology();
-
-  // ---- bodies ----
-  void SyncBody(Rigidbody& rb);
-  void RebuildCompound(Rigidbody& rb);
-  void UpdateMassProperties(Rigidbody& rb, bool childrenMayMove);
-  void SetBodyPose(BodyState& st, const glm::vec3& position, const glm::quat& rotation);
-  void AddBodyToWorld(Rigidbody& rb);
-  void RemoveBodyFromWorld(Rigidbody& rb);
-  void SyncWheelVolumes(Rigidbody& rb);
-  void ApplyKinematicMove(Rigidbody& rb);
-  void WritePose(Rigidbody& rb, const glm::vec3& position, const glm::quat& rotation);
-  bool Teleported(const Rigidbody& rb) const;
-  void Teleport(Rigidbody& rb);
-  void SortBodies();
-
-  // ---- joints ----
-  void SyncJoint(ConfigurableJoint& j);
-  void Disconnect(ConfigurableJoint& j);
-  void DisconnectJointsOf(Rigidbody& rb);
-
-  void ShareLoads();
-  // Before a query: only what was added or removed.
-  void SyncForQuery();
-
-  // ---- events ----
-  void CaptureContacts();
-  void Deliver(const Event& e);
-  void DeliverSide(EventType type, bool trigger, Collider& self, Rigidbody* selfBody, Collider& other,
-                   const Collision* collision);
-  void EndPairsOf(Collider& c, Rigidbody* body, bool deliver);
-  Collision MakeCollision(const Found& f, bool sideA) const;
-};
+void detail::DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  for (btCollisionObject* o : Moving()) {
+    btRigidBody* body = btRigidBody::upcast(o);
+    if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+  }
+}
 
 // ---- collider shapes and placement -------------------------------------------------------------
 
@@ -269,6 +88,7 @@ void PhysicsWorld::Impl::Attach(Collider& c, Rigidbody* body) {
   st.record.body = body;
   st.placed = false;
   BuildShape(c);
+  if (!body) WatchStatic(c, true);
   if (st.wheel) {
     if (body) {
       body->state_->wheels.push_back(&c);
@@ -300,7 +120,8 @@ void PhysicsWorld::Impl::Attach(Collider& c, Rigidbody* body) {
   flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   st.object->setCollisionFlags(flags);
   PlaceOwnObject(c, true);
-  world.addCollisionObject(st.object.get());
+  if (trigger) world.addCollisionObject(st.object.get(), detail::kSensorGroup, btBroadphaseProxy::AllFilter);
+  else world.addCollisionObject(st.object.get());
   st.objectInWorld = true;
   if (trigger) ++triggers;
   if (body) {
@@ -314,6 +135,7 @@ void PhysicsWorld::Impl::Attach(Collider& c, Rigidbody* body) {
 void PhysicsWorld::Impl::Detach(Collider& c) {
   ColliderState& st = *c.state_;
   if (!st.attached) return;
+  if (!st.body) WatchStatic(c, false);
   if (st.objectInWorld) {
     world.removeCollisionObject(st.object.get());
     st.objectInWorld = false;
@@ -367,25 +189,64 @@ void PhysicsWorld::Impl::PlaceOwnObject(Collider& c, bool force) {
   if (st.objectInWorld) world.updateSingleAabb(st.object.get());
 }
 
-void PhysicsWorld::Impl::SyncColliders() {
-  for (std::size_t i = 0; i < colliders.size(); ++i) {
-    Collider& c = *colliders[i];
-    ColliderState& st = *c.state_;
-    if (!st.attached) continue;
-    // Most colliders are the static world: skip reading the pose of those that have not moved.
-    const uint64_t changes = c.transform().changeCount();
-    const bool moved = changes != st.seenChanges;
-    const bool changed = c.Key() != st.key || c.isTrigger != st.trigger ||
-                         (moved && glm::abs(c.transform().lossyScale()) != st.scale);
-    if (changed) {
-      Rigidbody* body = st.body;
-      Detach(c);
-      Attach(c, body);
-      continue;
-    }
-    if (!st.body && moved) PlaceOwnObject(c, false);
-    st.seenChanges = changes;
+namespace {
+bool IsStaticIn(const Collider& c, const PhysicsWorld& world) {
+  return c.inWorld() && c.world() == &world && !c.attachedRigidbody();
+}
+}  // namespace
+
+void PhysicsWorld::Impl::WatchStatic(Collider& c, bool watch) {
+  Transform& t = c.transform();
+  if (watch) {
+    t.SetWatcher(this);
+    return;
   }
+  // Other static colliders on the same object keep it watched.
+  for (const auto& component : c.gameObject().components()) {
+    auto* other = dynamic_cast<Collider*>(component.get());
+    if (other && other != &c && IsStaticIn(*other, self) && other->state_->attached) return;
+  }
+  if (t.watcher() == this) t.SetWatcher(nullptr);
+}
+
+void PhysicsWorld::Impl::TransformChanged(Transform& t) {
+  for (const auto& component : t.gameObject().components()) {
+    auto* c = dynamic_cast<Collider*>(component.get());
+    if (c && IsStaticIn(*c, self) && c->state_->attached) changedStatics.emplace_back(c);
+  }
+}
+
+void PhysicsWorld::Impl::SyncCollider(Collider& c) {
+  ColliderState& st = *c.state_;
+  if (!st.attached) return;
+  const uint64_t changes = c.transform().changeCount();
+  const bool moved = changes != st.seenChanges;
+  const bool changed = c.Key() != st.key || c.isTrigger != st.trigger ||
+                       (moved && glm::abs(c.transform().lossyScale()) != st.scale);
+  if (changed) {
+    Rigidbody* body = st.body;
+    Detach(c);
+    Attach(c, body);
+    return;
+  }
+  if (!st.body && moved) PlaceOwnObject(c, false);
+  st.seenChanges = changes;
+}
+
+void PhysicsWorld::Impl::SyncColliders() {
+  // The bodies' colliders move with them, and vehicle code edits its wheels: every step. The
+  // static world only where it moved or changed.
+  thread_local std::vector<Collider*> list;
+  list.clear();
+  for (Rigidbody* rb : bodies) {
+    const BodyState& b = *rb->state_;
+    for (const auto* part : {&b.solids, &b.triggers, &b.wheels}) list.insert(list.end(), part->begin(), part->end());
+  }
+  for (const Ref<Collider>& r : changedStatics)
+    if (Collider* c = r.get(); c && c->state_ && !c->state_->body) list.push_back(c);
+  changedStatics.clear();
+  for (Collider* c : list)
+    if (c->state_) SyncCollider(*c);
 }
 
 void PhysicsWorld::Impl::Retopology() {
@@ -615,7 +476,7 @@ void PhysicsWorld::Impl::SyncWheelVolumes(Rigidbody& rb) {
   st.wheelObject->setWorldTransform(t);
   st.wheelObject->setInterpolationWorldTransform(t);
   if (!st.wheelObjectInWorld && st.inWorld) {
-    world.addCollisionObject(st.wheelObject.get());
+    world.addCollisionObject(st.wheelObject.get(), detail::kSensorGroup, btBroadphaseProxy::AllFilter);
     st.wheelObjectInWorld = true;
   } else if (st.wheelObjectInWorld) {
     world.updateSingleAabb(st.wheelObject.get());
@@ -818,340 +679,6 @@ void PhysicsWorld::Impl::ShareLoads() {
   }
 }
 
-// ---- events ------------------------------------------------------------------------------------
-
-Collider* detail::ColliderOf(const btCollisionObject* object, int childIndex) {
-  const ObjectRecord* r = RecordOf(object);
-  if (!r) return nullptr;
-  if (r->kind == Kind::Collider) return r->collider;
-  const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
-  if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
-  return static_cast<Collider*>(compound->getChildShape(childIndex)->getUserPointer());
-}
-
-btVector3 detail::SurfaceNormal(const btCollisionObject* object, int childIndex, const btVector3& point,
-                                const btVector3& fallback) {
-  const btCollisionShape* shape = object->getCollisionShape();
-  btTransform t = object->getWorldTransform();
-  if (shape->isCompound()) {
-    const auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return fallback;
-    t = t * compound->getChildTransform(childIndex);
-    shape = compound->getChildShape(childIndex);
-  }
-  const btVector3 p = t.invXform(point);
-  btVector3 n;
-  switch (shape->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-      const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-      int axis = 0;
-      float best = -1.0f;
-      for (int i = 0; i < 3; ++i) {
-        const float r = std::abs(p[i]) / std::max(half[i], btScalar(1e-9));
-        if (r > best) {
-          best = r;
-          axis = i;
-        }
-      }
-      n = btVector3(0, 0, 0);
-      n[axis] = p[axis] >= 0 ? 1.0f : -1.0f;
-      break;
-    }
-    case SPHERE_SHAPE_PROXYTYPE:
-      if (p.length2() < 1e-12f) return fallback;
-      n = p.normalized();
-      break;
-    case CAPSULE_SHAPE_PROXYTYPE: {
-      const auto* capsule = static_cast<const btCapsuleShape*>(shape);
-      const int up = capsule->getUpAxis();
-      btVector3 q(0, 0, 0);
-      q[up] = std::clamp(p[up], -capsule->getHalfHeight(), capsule->getHalfHeight());
-      if ((p - q).length2() < 1e-12f) return fallback;
-      n = (p - q).normalized();
-      break;
-    }
-    default:
-      return fallback;
-  }
-  return t.getBasis() * n;
-}
-
-detail::RayOutcome detail::IntersectPrimitive(const btCollisionShape* shape, const btTransform& where,
-                                              const btVector3& from, const btVector3& to, btScalar& fraction,
-                                              btVector3& normal) {
-  const int type = shape->getShapeType();
-  if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return RayOutcome::NotPrimitive;
-  const btVector3 o = where.invXform(from);
-  const btVector3 d = where.invXform(to) - o;
-  if (type == SPHERE_SHAPE_PROXYTYPE) {
-    const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
-    const btScalar a = d.dot(d), b = o.dot(d), c = o.dot(o) - r * r;
-    if (c <= 0 || a <= 0) return RayOutcome::Miss;  // starts inside
-    const btScalar disc = b * b - a * c;
-    if (disc < 0) return RayOutcome::Miss;
-    const btScalar t = (-b - std::sqrt(disc)) / a;
-    if (t < 0 || t > 1) return RayOutcome::Miss;
-    fraction = t;
-    normal = where.getBasis() * (o + d * t).normalized();
-    return RayOutcome::Hit;
-  }
-  const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-  btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
-  int axis = -1;
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(d[i]) < btScalar(1e-12)) {
-      if (o[i] < -half[i] || o[i] > half[i]) return RayOutcome::Miss;
-      continue;
-    }
-    btScalar t0 = (-half[i] - o[i]) / d[i], t1 = (half[i] - o[i]) / d[i];
-    if (t0 > t1) std::swap(t0, t1);
-    if (t0 > enter) {
-      enter = t0;
-      axis = i;
-    }
-    exit = std::min(exit, t1);
-  }
-  if (axis < 0 || enter > exit || enter < 0 || enter > 1) return RayOutcome::Miss;
-  fraction = enter;
-  btVector3 n(0, 0, 0);
-  n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
-  normal = where.getBasis() * n;
-  return RayOutcome::Hit;
-}
-
-detail::RayOutcome detail::IntersectPart(const btCollisionObject* object, int childIndex, const btVector3& from,
-                                         const btVector3& to, btScalar& fraction, btVector3& normal) {
-  const btCollisionShape* shape = object->getCollisionShape();
-  btTransform t = object->getWorldTransform();
-  if (shape->isCompound()) {
-    const auto* compound = static_cast<const btCompoundShape*>(shape);
-    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return RayOutcome::NotPrimitive;
-    t = t * compound->getChildTransform(childIndex);
-    shape = compound->getChildShape(childIndex);
-  }
-  return IntersectPrimitive(shape, t, from, to, fraction, normal);
-}
-
-namespace detail {
-
-bool RayCallback::needsCollision(btBroadphaseProxy* proxy) const {
-  const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-  if (!AcceptObject(o)) return false;
-  if (o->getCollisionShape()->isCompound()) return true;  // its children, one by one, below
-  btScalar fraction;
-  btVector3 normal;
-  switch (IntersectPart(o, -1, from_, to_, fraction, normal)) {
-    case RayOutcome::NotPrimitive: return true;
-    case RayOutcome::Miss: return false;
-    case RayOutcome::Hit: break;
-  }
-  // Bullet asks before it tests; the closed-form hit is recorded here and Bullet's skipped.
-  auto* self = const_cast<RayCallback*>(this);
-  if (fraction < self->m_closestHitFraction) self->m_closestHitFraction = self->Record(o, -1, fraction, normal);
-  return false;
-}
-
-btScalar RayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) {
-  const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-  const btCollisionObject* o = r.m_collisionObject;
-  btScalar fraction = r.m_hitFraction;
-  btVector3 normal = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-  switch (IntersectPart(o, child, from_, to_, fraction, normal)) {
-    case RayOutcome::Miss: return m_closestHitFraction;
-    case RayOutcome::Hit: break;
-    case RayOutcome::NotPrimitive: normal = SurfaceNormal(o, child, from_.lerp(to_, fraction), normal); break;
-  }
-  if (fraction >= m_closestHitFraction) return m_closestHitFraction;
-  m_closestHitFraction = Record(o, child, fraction, normal);
-  return m_closestHitFraction;
-}
-
-}  // namespace detail
-
-void PhysicsWorld::Impl::CaptureContacts() {
-  raw.clear();
-  for (Rigidbody* rb : bodies) rb->state_->touching = false;
-  const int manifolds = dispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    const btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(m);
-    const int n = mf->getNumContacts();
-    if (n == 0) continue;
-    const ObjectRecord* r0 = RecordOf(mf->getBody0());
-    const ObjectRecord* r1 = RecordOf(mf->getBody1());
-    if (!r0 || !r1) continue;
-    for (int i = 0; i < n; ++i) {
-      const btManifoldPoint& pt = mf->getContactPoint(i);
-      Collider* c0 = detail::ColliderOf(mf->getBody0(), pt.m_index0);
-      Collider* c1 = detail::ColliderOf(mf->getBody1(), pt.m_index1);
-      if (!c0 || !c1 || c0 == c1 || c0->destroyed() || c1->destroyed()) continue;
-      const bool trigger = r0->trigger || r1->trigger;
-      if (pt.getDistance() > (trigger ? 0.0f : kTouchDistance)) continue;
-      if ((r0->kind == Kind::WheelVolumes || r1->kind == Kind::WheelVolumes) &&
-          !settings->LayersCollide(c0->gameObject().layer(), c1->gameObject().layer()))
-        continue;
-      RawContact rc;
-      const bool swap = c1->sequence() < c0->sequence();
-      rc.a = swap ? c1 : c0;
-      rc.b = swap ? c0 : c1;
-      rc.key = {rc.a->sequence(), rc.b->sequence()};
-      rc.trigger = trigger;
-      if (!trigger) {
-        rc.point = 0.5f * (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB()));
-        // Bullet's normal points from body 1 towards body 0.
-        rc.normal = ToGlm(pt.m_normalWorldOnB) * (swap ? -1.0f : 1.0f);
-        rc.separation = pt.getDistance();
-        rc.impulse = pt.getAppliedImpulse();
-        if (r0->body) r0->body->state_->touching = true;
-        if (r1->body) r1->body->state_->touching = true;
-      }
-      raw.push_back(rc);
-    }
-  }
-  std::stable_sort(raw.begin(), raw.end(), [](const RawContact& x, const RawContact& y) { return x.key < y.key; });
-  found.clear();
-  contacts.clear();
-  for (std::size_t i = 0; i < raw.size();) {
-    Found f;
-    f.key = raw[i].key;
-    f.a = raw[i].a;
-    f.b = raw[i].b;
-    f.trigger = raw[i].trigger;
-    f.first = contacts.size();
-    for (; i < raw.size() && raw[i].key == f.key; ++i)
-      if (!raw[i].trigger) contacts.push_back(raw[i]);
-    f.count = contacts.size() - f.first;
-    found.push_back(f);
-  }
-}
-
-Collision PhysicsWorld::Impl::MakeCollision(const Found& f, bool sideA) const {
-  Collision col;
-  Collider* self = sideA ? f.a.get() : f.b.get();
-  Collider* other = sideA ? f.b.get() : f.a.get();
-  col.thisCollider = self;
-  col.collider = other;
-  col.rigidbody = other ? other->attachedRigidbody() : nullptr;
-  const float sign = sideA ? 1.0f : -1.0f;
-  for (std::size_t i = 0; i < f.count; ++i) {
-    const RawContact& rc = contacts[f.first + i];
-    ContactPoint cp;
-    cp.point = rc.point;
-    cp.normal = rc.normal * sign;
-    cp.separation = rc.separation;
-    cp.impulse = rc.impulse;
-    cp.thisCollider = self;
-    cp.otherCollider = other;
-    col.impulse += cp.normal * cp.impulse;
-    col.contacts.push_back(cp);
-  }
-  if (!col.contacts.empty()) {
-    const glm::vec3 p = col.contacts.front().point;
-    const auto velocityAt = [&](Collider* c) {
-      Rigidbody* rb = c ? c->attachedRigidbody() : nullptr;
-      if (!rb || !rb->state_) return glm::vec3(0.0f);
-      const BodyState& st = *rb->state_;
-      return st.preVelocity + glm::cross(st.preAngular, p - st.preCom);
-    };
-    col.relativeVelocity = velocityAt(other) - velocityAt(self);
-  }
-  return col;
-}
-
-// To the components of the collider's object and of its body's object, while they live.
-void PhysicsWorld::Impl::DeliverSide(EventType type, bool trigger, Collider& self, Rigidbody* selfBody, Collider& other,
-                                     const Collision* collision) {
-  GameObject* targets[2] = {&self.gameObject(), selfBody ? &selfBody->gameObject() : nullptr};
-  if (targets[1] == targets[0]) targets[1] = nullptr;
-  Ref<Collider> otherRef(&other);
-  for (GameObject* target : targets) {
-    if (!target || target->destroyed() || !target->activeInHierarchy()) continue;
-    std::vector<Ref<Component>> receivers;
-    receivers.reserve(target->components().size());
-    for (const auto& c : target->components()) receivers.emplace_back(c.get());
-    Ref<GameObject> targetRef(target);
-    for (const Ref<Component>& r : receivers) {
-      Component* c = r.get();
-      Collider* o = otherRef.get();
-      if (!c || c->destroyed() || !o || !targetRef || !target->activeInHierarchy()) continue;
-      if (trigger) {
-        switch (type) {
-          case EventType::Enter: c->OnTriggerEnter(*o); break;
-          case EventType::Stay: c->OnTriggerStay(*o); break;
-          case EventType::Exit: c->OnTriggerExit(*o); break;
-        }
-      } else {
-        static const Collision kEmpty;
-        const Collision& col = collision ? *collision : kEmpty;
-        switch (type) {
-          case EventType::Enter: c->OnCollisionEnter(col); break;
-          case EventType::Stay: c->OnCollisionStay(col); break;
-          case EventType::Exit: c->OnCollisionExit(col); break;
-        }
-      }
-    }
-    if (!targetRef) return;
-  }
-}
-
-void PhysicsWorld::Impl::Deliver(const Event& e) {
-  Collider* a = e.a.get();
-  Collider* b = e.b.get();
-  if (!a || !b) return;
-  if (e.type != EventType::Exit) {
-    auto it = pairs.find(e.key);
-    if (it == pairs.end() || it->second.epoch != e.epoch || !a->inWorld() || !b->inWorld()) return;
-  }
-  Rigidbody* ba = a->attachedRigidbody();
-  Rigidbody* bb = b->attachedRigidbody();
-  if (e.trigger) {
-    DeliverSide(e.type, true, *a, ba, *b, nullptr);
-    if ((a = e.a.get()) && (b = e.b.get())) DeliverSide(e.type, true, *b, bb, *a, nullptr);
-    return;
-  }
-  if (e.found != SIZE_MAX) {
-    const Collision ca = MakeCollision(found[e.found], true);
-    const Collision cb = MakeCollision(found[e.found], false);
-    DeliverSide(e.type, false, *a, ba, *b, &ca);
-    if ((a = e.a.get()) && (b = e.b.get())) DeliverSide(e.type, false, *b, bb, *a, &cb);
-  } else {
-    Collision ca, cb;
-    ca.thisCollider = cb.collider = a;
-    ca.collider = cb.thisCollider = b;
-    ca.rigidbody = bb;
-    cb.rigidbody = ba;
-    DeliverSide(e.type, false, *a, ba, *b, &ca);
-    if ((a = e.a.get()) && (b = e.b.get())) DeliverSide(e.type, false, *b, bb, *a, &cb);
-  }
-}
-
-void PhysicsWorld::Impl::EndPairsOf(Collider& c, Rigidbody* body, bool deliver) {
-  const uint64_t seq = c.sequence();
-  std::vector<Pair> ended;
-  for (auto it = pairs.begin(); it != pairs.end();) {
-    if (it->first.a == seq || it->first.b == seq) {
-      ended.push_back(it->second);
-      it = pairs.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  if (!deliver) return;
-  for (const Pair& p : ended) {
-    Collider* a = p.a.get();
-    Collider* b = p.b.get();
-    if (!a || !b) continue;
-    Rigidbody* ba = a == &c ? body : a->attachedRigidbody();
-    Rigidbody* bb = b == &c ? body : b->attachedRigidbody();
-    Collision ca, cb;
-    ca.thisCollider = cb.collider = a;
-    ca.collider = cb.thisCollider = b;
-    ca.rigidbody = bb;
-    cb.rigidbody = ba;
-    DeliverSide(EventType::Exit, p.trigger, *a, ba, *b, &ca);
-    if ((a = p.a.get()) && (b = p.b.get())) DeliverSide(EventType::Exit, p.trigger, *b, bb, *a, &cb);
-  }
-}
-
 // ---- PhysicsWorld ------------------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(*this, scene)) {
@@ -1184,6 +711,10 @@ void PhysicsWorld::Add(Collider& c) {
   c.state_ = std::move(st);
   impl_->colliders.push_back(&c);
   impl_->topologyDirty = true;
+}
+
+void PhysicsWorld::Changed(Collider& c) {
+  if (c.state_ && c.state_->world == this) impl_->changedStatics.emplace_back(&c);
 }
 
 void PhysicsWorld::Remove(Collider& c, bool deliverExits) {
@@ -1363,205 +894,6 @@ void PhysicsWorld::ShowPoses(float alpha) {
     const glm::quat q = glm::slerp(st.previousRotation, st.currentRotation, alpha);
     w.WritePose(*rb, p, q);
   }
-}
-
-void PhysicsWorld::DeliverEvents() {
-  Impl& w = *impl_;
-  if (w.delivering) return;
-  w.delivering = true;
-  w.events.clear();
-  // Exits first, so that counts drop before new entries add.
-  for (auto it = w.pairs.begin(); it != w.pairs.end();) {
-    const auto at = std::lower_bound(w.found.begin(), w.found.end(), it->first,
-                                     [](const Found& f, const PairKey& k) { return f.key < k; });
-    const bool stillThere = at != w.found.end() && at->key == it->first;
-    if (!stillThere) {
-      w.events.push_back({EventType::Exit, it->first, it->second.epoch, it->second.a, it->second.b, it->second.trigger});
-      it = w.pairs.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (std::size_t i = 0; i < w.found.size(); ++i) {
-    const Found& f = w.found[i];
-    auto it = w.pairs.find(f.key);
-    EventType type = EventType::Stay;
-    if (it == w.pairs.end()) {
-      it = w.pairs.emplace(f.key, Pair{f.a, f.b, f.trigger, ++w.epochs}).first;
-      type = EventType::Enter;
-    } else if (it->second.trigger != f.trigger) {
-      // A trigger became solid (or back): the old pair ends, a new one begins.
-      w.events.push_back({EventType::Exit, f.key, it->second.epoch, it->second.a, it->second.b, it->second.trigger});
-      it->second = Pair{f.a, f.b, f.trigger, ++w.epochs};
-      type = EventType::Enter;
-    }
-    w.events.push_back({type, f.key, it->second.epoch, f.a, f.b, f.trigger, i});
-  }
-  const std::vector<Event> events = w.events;
-  for (const Event& e : events) w.Deliver(e);
-  w.delivering = false;
-}
-
-// ---- queries -----------------------------------------------------------------------------------
-
-namespace {
-
-bool LayerInMask(uint32_t mask, int layer) { return layer < 0 || layer > 31 || (mask >> layer & 1u) != 0; }
-
-// Object-level filter shared by the queries: masks, triggers, wheel volumes, an excluded body.
-struct QueryFilter {
-  uint32_t mask = kAllLayers;
-  bool hitTriggers = true;
-  const Rigidbody* exclude = nullptr;
-
-  bool Object(const btCollisionObject* o) const {
-    const ObjectRecord* r = RecordOf(o);
-    if (!r || r->kind == Kind::WheelVolumes) return false;
-    if (exclude && r->body == exclude) return false;
-    if (r->kind == Kind::Collider) {
-      if (r->trigger && !hitTriggers) return false;
-      return LayerInMask(mask, LayerOf(*r));
-    }
-    return true;  // bodies: their children are checked one by one
-  }
-  Collider* Part(const btCollisionObject* o, int child) const {
-    Collider* c = detail::ColliderOf(o, child);
-    if (!c) return nullptr;
-    if (RecordOf(o)->kind == Kind::Body && !LayerInMask(mask, c->gameObject().layer())) return nullptr;
-    return c;
-  }
-};
-
-int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
-
-struct ClosestRay : detail::RayCallback {
-  using RayCallback::RayCallback;
-  QueryFilter filter;
-  Collider* collider = nullptr;
-  btVector3 normal;
-  bool AcceptObject(const btCollisionObject* o) const override { return filter.Object(o); }
-  btScalar Record(const btCollisionObject* o, int child, btScalar fraction, const btVector3& n) override {
-    Collider* c = filter.Part(o, child);
-    if (!c) return m_closestHitFraction;
-    m_collisionObject = o;
-    collider = c;
-    normal = n;
-    return fraction;
-  }
-};
-
-struct AllRays : detail::RayCallback {
-  using RayCallback::RayCallback;
-  QueryFilter filter;
-  struct Hit {
-    float fraction;
-    Collider* collider;
-    btVector3 normal;
-  };
-  std::vector<Hit> hits;
-  bool AcceptObject(const btCollisionObject* o) const override { return filter.Object(o); }
-  btScalar Record(const btCollisionObject* o, int child, btScalar fraction, const btVector3& n) override {
-    if (Collider* c = filter.Part(o, child)) {
-      bool known = false;
-      for (Hit& h : hits)
-        if (h.collider == c) {
-          known = true;
-          if (fraction < h.fraction) h = {fraction, c, n};
-        }
-      if (!known) hits.push_back({fraction, c, n});
-    }
-    return 1.0f;  // keep going: every hit counts
-  }
-};
-
-struct ClosestSweep : btCollisionWorld::ConvexResultCallback {
-  QueryFilter filter;
-  Collider* collider = nullptr;
-  btVector3 point, normal;
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    Collider* c = filter.Part(r.m_hitCollisionObject, ChildIndex(r.m_localShapeInfo));
-    if (!c || r.m_hitFraction <= 0.0f || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    collider = c;
-    point = r.m_hitPointLocal;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
-  }
-};
-
-// Far enough for any map; Bullet's precision ends well before infinity.
-constexpr float kMaxQueryDistance = 1.0e5f;
-
-bool QueryRay(const glm::vec3& direction, float maxDistance, glm::vec3& dir, float& length) {
-  const float len = glm::length(direction);
-  if (!(len > 1e-12f) || !(maxDistance > 0.0f)) return false;
-  dir = direction / len;
-  length = std::min(maxDistance, kMaxQueryDistance);
-  return true;
-}
-
-}  // namespace
-
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
-                           uint32_t layerMask, bool hitTriggers) {
-  glm::vec3 dir;
-  float length;
-  if (!QueryRay(direction, maxDistance, dir, length)) return false;
-  impl_->SyncForQuery();
-  ClosestRay cb(ToBt(origin), ToBt(origin + dir * length));
-  cb.filter = {layerMask, hitTriggers, nullptr};
-  impl_->world.rayTest(cb.from(), cb.to(), cb);
-  if (!cb.collider) return false;
-  hit.distance = cb.m_closestHitFraction * length;
-  hit.point = origin + dir * hit.distance;
-  hit.normal = glm::normalize(ToGlm(cb.normal));
-  hit.collider = cb.collider;
-  hit.rigidbody = cb.collider->attachedRigidbody();
-  return true;
-}
-
-void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
-                              bool hitTriggers, std::vector<RaycastHit>& out) {
-  glm::vec3 dir;
-  float length;
-  if (!QueryRay(direction, maxDistance, dir, length)) return;
-  impl_->SyncForQuery();
-  AllRays cb(ToBt(origin), ToBt(origin + dir * length));
-  cb.filter = {layerMask, hitTriggers, nullptr};
-  impl_->world.rayTest(cb.from(), cb.to(), cb);
-  for (const AllRays::Hit& h : cb.hits) {
-    RaycastHit r;
-    r.distance = h.fraction * length;
-    r.point = origin + dir * r.distance;
-    r.normal = glm::normalize(ToGlm(h.normal));
-    r.collider = h.collider;
-    r.rigidbody = h.collider->attachedRigidbody();
-    out.push_back(r);
-  }
-}
-
-bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
-                              float maxDistance, uint32_t layerMask, bool hitTriggers) {
-  glm::vec3 dir;
-  float length;
-  if (!QueryRay(direction, maxDistance, dir, length) || !(radius > 0.0f)) return false;
-  impl_->SyncForQuery();
-  ClosestSweep cb;
-  cb.filter = {layerMask, hitTriggers, nullptr};
-  btSphereShape sphere(radius);
-  const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-  const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
-  impl_->world.convexSweepTest(&sphere, from, to, cb);
-  if (!cb.collider) return false;
-  hit.distance = cb.m_closestHitFraction * length;
-  hit.point = ToGlm(cb.point);
-  hit.normal = glm::normalize(ToGlm(cb.normal));
-  hit.collider = cb.collider;
-  hit.rigidbody = cb.collider->attachedRigidbody();
-  return true;
 }
 
 }  // namespace engine

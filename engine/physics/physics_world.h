@@ -52,6 +52,8 @@ class PhysicsWorld {
   // ---- used by the components ----
   void Add(Collider& collider);
   void Remove(Collider& collider, bool deliverExits = true);
+  // Its fields changed: looked at again at the next sync.
+  void Changed(Collider& collider);
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
   void Add(ConfigurableJoint& joint);

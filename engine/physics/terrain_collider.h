@@ -17,7 +17,10 @@ class TerrainCollider : public Collider {
   glm::vec3 size{100.0f, 10.0f, 100.0f};
 
   void SetHeights(int samplesX, int samplesZ, std::vector<float> normalizedHeights);
-  void MarkHeightsChanged() { ++revision_; }
+  void MarkHeightsChanged() {
+    ++revision_;
+    ShapeChanged();
+  }
 
   ShapeKey Key() const override;
   bool BuildShape(detail::BuiltShape& out, const glm::vec3& scale) const override;

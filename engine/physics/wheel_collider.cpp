@@ -72,7 +72,9 @@ namespace {
 // collides with.
 struct WheelRay : detail::RayCallback {
   WheelRay(const btVector3& from, const btVector3& to, const Rigidbody* own, uint32_t mask)
-      : RayCallback(from, to), own(own), mask(mask) {}
+      : RayCallback(from, to), own(own), mask(mask) {
+    m_collisionFilterMask = btBroadphaseProxy::AllFilter & ~detail::kSensorGroup;
+  }
   const Rigidbody* own;
   uint32_t mask;
   int child = -1;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
@@ -117,6 +119,44 @@ TEST_F(RaycastTest, PosesSetByCodeReachQueriesAtTheNextStep) {
   Steps(1);
   ASSERT_TRUE(engine::Physics::Raycast(rt, {0, 1, 0}, {0, 0, 1}, hit, 100, 1u << 8));
   EXPECT_NEAR(hit.distance, 14.5f, 1e-3f) << "after the holder moved";
+}
+
+TEST_F(RaycastTest, ChangesToAStaticColliderThatStaysPutReachQueriesAtTheNextStep) {
+  // The static world is looked at only where it moved or was said to change.
+  for (float x : {100.0f, 110.0f, 120.0f}) Box("Wall" + std::to_string(static_cast<int>(x)), {x, 1, 10}, {4, 2, 1})->SetLayer(8);
+  Steps(1);
+  const auto box = [&](const char* path) { return scene.Find(path)->GetComponent<engine::BoxCollider>(); };
+  box("/Wall100")->size = {4, 2, 5};
+  box("/Wall100")->ShapeChanged();
+  box("/Wall110")->size = {4, 2, 5};
+  scene.Find("/Wall110")->transform().SetPosition({110, 1, 11});
+  box("/Wall120")->isTrigger = true;
+  box("/Wall120")->ShapeChanged();
+  scene.Find("/Ramp")->GetComponent<engine::MeshCollider>()->SetMesh({{-2, 1.5f, -2}, {2, 1.5f, -2}, {-2, 1.5f, 2}, {2, 1.5f, 2}},
+                                                                     {0, 2, 1, 1, 2, 3});
+  scene.Find("/Hill")->GetComponent<engine::TerrainCollider>()->SetHeights(11, 11, std::vector<float>(121, 0.4f));
+  Steps(1);
+  struct Case {
+    const char* name;
+    glm::vec3 origin, direction;
+    float distance;  // < 0: no hit
+  };
+  const Case cases[] = {
+      {"a box resized", {100, 1, 0}, {0, 0, 1}, 7.5f},
+      {"a box resized as it moves", {110, 1, 0}, {0, 0, 1}, 8.5f},
+      {"a solid box made a trigger", {120, 1, 0}, {0, 0, 1}, -1.0f},
+      {"a mesh given new triangles", {40, 5, 0}, {0, -1, 0}, 3.5f},
+      {"a terrain given new heights", {-45, 10, -45}, {0, -1, 0}, 8.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::RaycastHit hit;
+    const bool any = engine::Physics::Raycast(rt, c.origin, c.direction, hit, 100, 1u << 8 | 1u, engine::QueryTriggerInteraction::Ignore);
+    ASSERT_EQ(any, c.distance >= 0.0f);
+    if (any) {
+      EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    }
+  }
 }
 
 TEST_F(RaycastTest, BodiesAreHitThroughTheirChildren) {
