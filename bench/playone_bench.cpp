@@ -20,7 +20,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/subsystem.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_subsystem.h"
 #include "engine/render/gl_device.h"
@@ -76,6 +77,7 @@ struct Game {
       return true;
     }();
     (void)registered;
+    runtime.SetPrefs(PrefStore::InMemory());
     Input::Of(runtime);
     runtime.AddSubsystem(std::make_unique<ClockStart>(physicsClock));
     AddPhysics(runtime);

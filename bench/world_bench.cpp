@@ -13,7 +13,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/physics/physics_subsystem.h"
 #include "game/game_types.h"
 #include "world/map_builder.h"

@@ -26,8 +26,7 @@ double Number(ScenarioRunner& r, const std::string& text, const char* what) {
 
 // A hold of S seconds covers this many frames; every press lasts at least one.
 long long HoldFrames(ScenarioRunner& r, const std::string& text) {
-  const double s = Number(r, text, "seconds");
-  if (s < 0) r.Malformed("expected seconds, got \"" + text + "\"");
+  const double s = r.Seconds(text);
   return std::max(1LL, static_cast<long long>(std::ceil(s / r.frameSeconds() - 1e-6)));
 }
 

@@ -46,8 +46,8 @@ class Input : public Subsystem, private ControlState {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  // The runtime's input service, added on first use. Code that runs in subsystem phases must
-  // not be the first to ask (adding a subsystem there would disturb the phase loop).
+  // The runtime's input service. The app adds it first of all; a runtime put together without
+  // it (a test) gets it on first use, which code running in subsystem phases must not be.
   static Input& Of(Runtime& runtime);
 
   // ---- feeding ----

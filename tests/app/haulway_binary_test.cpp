@@ -124,6 +124,7 @@ TEST_F(HaulwayBinaryTest, HeadlessRunsAndCommandLineErrors) {
       {{"--headless", "--frames", "2", "--seed", "x"}, 2, "--seed needs a whole number", true},
       {{"--help"}, 0, "usage: haulway", true},
       {{"--headless", "--scenario", std::string(HAULWAY_TEST_DIR) + "/no/such.scn"}, 2, "no/such.scn", false},
+      {{"--headless", "--scenario", std::string(HAULWAY_TEST_DIR)}, 2, "not a file", false},
   };
   for (const auto& c : cases) {
     std::string joined;

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_texture.h"

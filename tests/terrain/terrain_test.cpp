@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_builder.h"
 #include "engine/math/rotation.h"

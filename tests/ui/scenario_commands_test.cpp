@@ -16,7 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/data/registry.h"
 #include "engine/data/type_builder.h"
 #include "engine/ui/pointer_events.h"

@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/data/messages.h"
 #include "engine/data/scene_builder.h"
 #include "game/game_types.h"

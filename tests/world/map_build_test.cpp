@@ -12,7 +12,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
