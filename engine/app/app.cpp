@@ -9,6 +9,7 @@
 #include "engine/app/engine_types.h"
 #include "engine/app/input_commands.h"
 #include "engine/app/scenario.h"
+#include "engine/app/sdl_input.h"
 #include "engine/app/ui_scenario.h"
 #include "engine/app/view_commands.h"
 #include "engine/app/window.h"
@@ -102,7 +103,12 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
   // The subsystems in the order their phases run: input first, so every later one reads this
   // frame's input (the window feeds it); then physics, sound, the 3D view and the UI over it.
   Input& input = runtime.AddSubsystem(std::make_unique<Input>());
-  if (window) window->AddEventListener([&input](const SDL_Event& e) { input.HandleEvent(e); });
+  // Destroyed before the runtime and the window: it closes SDL's pads and sensors.
+  std::unique_ptr<SdlInput> sdlInput;
+  if (window) {
+    sdlInput = std::make_unique<SdlInput>(input);
+    window->AddEventListener([edge = sdlInput.get()](const SDL_Event& e) { edge->HandleEvent(e); });
+  }
   AddPhysics(runtime);
   // Sound out of the speakers only for a player at a window; runs and screenshots stay silent.
   AddAudio(runtime, window && cl->screenshot.empty() ? AudioBackendKind::OpenAL : AudioBackendKind::Silent);

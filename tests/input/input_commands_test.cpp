@@ -26,9 +26,9 @@ class Probe : public engine::Subsystem {
   explicit Probe(Input& input) : input_(input) {}
   void BeginFrame(engine::Runtime&) override {
     std::string line;
-    for (SDL_Keycode k : {SDLK_w, SDLK_SPACE})
+    for (engine::Key k : {engine::Key::W, engine::Key::Space})
       if (input_.GetKey(k) || input_.GetKeyUp(k))
-        line += std::string(SDL_GetKeyName(k)) +
+        line += std::string(engine::KeyName(k)) +
                 (input_.GetKeyDown(k) ? " down"
                  : input_.GetKeyUp(k) ? " up"
                                       : " held") +
