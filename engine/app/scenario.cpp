@@ -385,7 +385,8 @@ void ScenarioRunner::AddBuiltins() {
     if (!SendMessage(r.runtime(), "Util", a[0], a.size() == 2 ? a[1] : std::string()))
       r.Malformed("nothing on \"Util\" has a method \"" + a[0] + "\"");
   });
-  AddCommand("echo", [](ScenarioRunner& r, const Args& a) { r.out_ << Join(a, 0, a.size()) << "\n"; });
+  // Flushed, so whoever watches a long run through a pipe sees how far it got.
+  AddCommand("echo", [](ScenarioRunner& r, const Args& a) { r.out_ << Join(a, 0, a.size()) << std::endl; });
   AddCommand("expect", [](ScenarioRunner& r, const Args& a) {
     const Condition c = r.ParseCondition(a, 0, a.size());
     const std::string actual = r.Read(c);
