@@ -17,7 +17,6 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/data/content.h"
-#include "engine/app/engine_types.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_subsystem.h"
 #include "engine/prefs/pref_store.h"

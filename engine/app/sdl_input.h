@@ -1,8 +1,9 @@
 #pragma once
 // The platform edge of input: SDL's events become the input service's own events, SDL's key
 // codes, pad buttons and axes its own enums. Opens SDL's game controllers and accelerometers.
+#include <cstdint>
 #include <map>
-#include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/app/engine_types.h"
 #include "engine/math/rotation.h"
 #include "engine/prefs/pref_store.h"
 #include "game/game_types.h"
