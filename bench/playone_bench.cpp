@@ -27,8 +27,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/subsystem.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/data/scene_builder.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/input/input.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/physics_subsystem.h"
@@ -90,6 +91,7 @@ struct Game {
       return true;
     }();
     (void)registered;
+    runtime.SetPrefs(PrefStore::InMemory());
     Input::Of(runtime);
     runtime.AddSubsystem(std::make_unique<ClockStart>(physicsClock));
     AddPhysics(runtime);

@@ -15,7 +15,8 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/math/rotation.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_device.h"
@@ -38,6 +39,7 @@ struct Bench {
   explicit Bench(bool gl) {
     Log::SetEcho(false);
     RegisterEngineTypes();
+    runtime.SetPrefs(PrefStore::InMemory());
     std::unique_ptr<RenderDevice> device;
     if (gl) {
       if (!SharedWindow()) return;

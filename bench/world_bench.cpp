@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/engine_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
 #include "engine/physics/physics_subsystem.h"
 #include "game/game_types.h"
 #include "world/map_builder.h"

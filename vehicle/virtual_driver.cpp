@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include <SDL_gamecontroller.h>
-
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
 #include "engine/data/type_builder.h"
@@ -310,10 +308,10 @@ void VirtualDriver::Start() {
 void VirtualDriver::Send(float steer, float pedal, bool handbrake) {
   if (!hasPad_) return;
   engine::Input& in = engine::Input::Of(runtime());
-  in.InjectPadAxis(pad_, SDL_CONTROLLER_AXIS_LEFTX, PadValue(Clamp(steer, -1.0f, 1.0f)));
-  in.InjectPadAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, PadValue(Clamp01(pedal)));
-  in.InjectPadAxis(pad_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, PadValue(Clamp01(-pedal)));
-  in.InjectPadButton(pad_, SDL_CONTROLLER_BUTTON_A, handbrake);
+  in.InjectPadAxis(pad_, engine::PadAxis::LeftX, PadValue(Clamp(steer, -1.0f, 1.0f)));
+  in.InjectPadAxis(pad_, engine::PadAxis::TriggerRight, PadValue(Clamp01(pedal)));
+  in.InjectPadAxis(pad_, engine::PadAxis::TriggerLeft, PadValue(Clamp01(-pedal)));
+  in.InjectPadButton(pad_, engine::PadButton::A, handbrake);
 }
 
 void VirtualDriver::Update() {

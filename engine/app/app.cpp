@@ -6,8 +6,10 @@
 #include <iostream>
 
 #include "engine/app/command_line.h"
+#include "engine/app/engine_types.h"
 #include "engine/app/input_commands.h"
 #include "engine/app/scenario.h"
+#include "engine/app/sdl_input.h"
 #include "engine/app/ui_scenario.h"
 #include "engine/app/view_commands.h"
 #include "engine/app/window.h"
@@ -15,7 +17,6 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_subsystem.h"
 #include "engine/prefs/pref_store.h"
@@ -23,6 +24,7 @@
 #include "engine/render/image_io.h"
 #include "engine/render/render_subsystem.h"
 #include "engine/render/texture_library.h"
+#include "engine/ui/ui_subsystem.h"
 
 namespace engine {
 
@@ -97,9 +99,15 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
   runtime.random().Seed(cl->seed.value_or(
       static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
-  // The first subsystem, so every later one reads this frame's input; the window feeds it.
-  Input& input = Input::Of(runtime);
-  if (window) window->AddEventListener([&input](const SDL_Event& e) { input.HandleEvent(e); });
+  // The subsystems in the order their phases run: input first, so every later one reads this
+  // frame's input (the window feeds it); then physics, sound, the 3D view and the UI over it.
+  Input& input = runtime.AddSubsystem(std::make_unique<Input>());
+  // Destroyed before the runtime and the window: it closes SDL's pads and sensors.
+  std::unique_ptr<SdlInput> sdlInput;
+  if (window) {
+    sdlInput = std::make_unique<SdlInput>(input);
+    window->AddEventListener([edge = sdlInput.get()](const SDL_Event& e) { edge->HandleEvent(e); });
+  }
   AddPhysics(runtime);
   // Sound out of the speakers only for a player at a window; runs and screenshots stay silent.
   AddAudio(runtime, window && cl->screenshot.empty() ? AudioBackendKind::OpenAL : AudioBackendKind::Silent);
@@ -111,13 +119,13 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
       std::cerr << "haulway: " << error << "\n";
       return 1;
     }
-    // First among the renderers: the UI's subsystem, added later, draws over the 3D view.
     render = &runtime.AddSubsystem(std::make_unique<RenderSubsystem>(runtime, std::move(device)));
     render->SetScreenSize(window->drawableSize());
     runtime.SetRendering(true);
     TextureLibrary::MakeAll();
     Log::Info("render: " + window->contextDescription());
   }
+  runtime.AddSubsystem(std::make_unique<UiSubsystem>(runtime));
 
   const std::filesystem::path contentDir = cl->contentDir.empty() ? setup.defaultContent : std::filesystem::path(cl->contentDir);
   try {
@@ -141,12 +149,18 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
       if (runtime.quitRequested()) return runtime.exitCode();
     }
     ScenarioRunner runner(runtime, cl->scenario, std::cout, std::cerr);
-    if (window)
+    if (window) {
+      runner.SetBeforeFrame([&window, &runtime, render] {
+        window->PumpEvents();
+        if (window->quitRequested() && !runtime.quitRequested()) runtime.Quit(0);
+        render->SetScreenSize(window->drawableSize());
+      });
       runner.AddCommand("screenshot", [&window](ScenarioRunner& r, const ScenarioRunner::Args& a) {
         if (a.size() != 1) r.Malformed("usage: screenshot FILE");
         // The last stepped frame is still in the back buffer: scenarios never swap.
         if (!SaveScreen(*window, a[0])) r.Failed("screenshot: " + a[0] + " cannot be written");
       });
+    }
     AddInputScenarioCommands(runner);
     AddUiScenarioCommands(runner);
     AddViewScenarioCommands(runner);

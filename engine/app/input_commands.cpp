@@ -26,16 +26,14 @@ double Number(ScenarioRunner& r, const std::string& text, const char* what) {
 
 // A hold of S seconds covers this many frames; every press lasts at least one.
 long long HoldFrames(ScenarioRunner& r, const std::string& text) {
-  const double s = Number(r, text, "seconds");
-  if (s < 0) r.Malformed("expected seconds, got \"" + text + "\"");
+  const double s = r.Seconds(text);
   return std::max(1LL, static_cast<long long>(std::ceil(s / r.frameSeconds() - 1e-6)));
 }
 
-SDL_Keycode Key(ScenarioRunner& r, const std::string& name) {
-  const SDL_Keycode key = Input::KeyFromName(name);
-  if (key == SDLK_UNKNOWN)
-    r.Malformed("no key named \"" + name + "\" (SDL key names: W, Up, Space, Escape, Left Shift, …)");
-  return key;
+Key NamedKey(ScenarioRunner& r, const std::string& name) {
+  const std::optional<Key> key = KeyFromName(name);
+  if (!key) r.Malformed("no key named \"" + name + "\" (key names: W, Up, Space, Escape, Left Shift, …)");
+  return *key;
 }
 
 glm::vec2 Point(ScenarioRunner& r, const std::string& x, const std::string& y) {
@@ -56,7 +54,7 @@ void AddInputScenarioCommands(ScenarioRunner& runner, Input& input) {
   // Held for S seconds of frames, then let go in one more frame, so the release is seen too.
   runner.AddCommand("key", [in](ScenarioRunner& r, const Args& a) {
     Usage(r, a, 2, "key NAME S");
-    const SDL_Keycode key = Key(r, a[0]);
+    const Key key = NamedKey(r, a[0]);
     const long long frames = HoldFrames(r, a[1]);
     in->InjectKey(key, true);
     for (long long i = 0; i < frames; ++i) r.StepFrame();
@@ -65,7 +63,7 @@ void AddInputScenarioCommands(ScenarioRunner& runner, Input& input) {
   });
   runner.AddCommand("tap", [in](ScenarioRunner& r, const Args& a) {
     Usage(r, a, 1, "tap NAME");
-    const SDL_Keycode key = Key(r, a[0]);
+    const Key key = NamedKey(r, a[0]);
     in->InjectKey(key, true);
     r.StepFrame();
     in->InjectKey(key, false);
@@ -123,7 +121,7 @@ void AddInputScenarioCommands(ScenarioRunner& runner, Input& input) {
     return in->GetButton(a[0]) ? "true" : "false";
   });
   runner.AddSubject("key", 1, [in](ScenarioRunner& r, const Args& a) -> std::string {
-    return in->GetKey(Key(r, a[0])) ? "true" : "false";
+    return in->GetKey(NamedKey(r, a[0])) ? "true" : "false";
   });
   runner.AddSubject("touch-count", 0, [in](ScenarioRunner&, const Args&) { return FormatNumber(in->touchCount()); });
   runner.AddSubject("acceleration", 0, [in](ScenarioRunner&, const Args&) {

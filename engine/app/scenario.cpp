@@ -86,7 +86,8 @@ void ScenarioRunner::Failed(const std::string& what) const {
 }
 
 void ScenarioRunner::StepFrame() {
-  runtime_.Step(frameSeconds());
+  if (beforeFrame_) beforeFrame_();
+  if (!runtime_.quitRequested()) runtime_.Step(frameSeconds());
   if (!runtime_.quitRequested()) return;
   CheckBrokenData();
   throw ScenarioExit{1, file_.string() + ":" + std::to_string(line_) + ": the game quit (exit code " +
@@ -102,6 +103,13 @@ void ScenarioRunner::CheckBrokenData() const {
 void ScenarioRunner::StepSeconds(double seconds) {
   const auto frames = static_cast<long long>(std::ceil(seconds * fps_ - 1e-6));
   for (long long i = 0; i < frames; ++i) StepFrame();
+}
+
+double ScenarioRunner::Seconds(const std::string& text) const {
+  double s = 0;
+  if (!ParseDouble(text, s) || !(s >= 0.0 && s <= kMaxSeconds))
+    Malformed("expected seconds from 0 to " + FormatNumber(static_cast<float>(kMaxSeconds)) + ", got \"" + text + "\"");
+  return s;
 }
 
 GameObject& ScenarioRunner::ResolveObject(const std::string& path) {
@@ -237,6 +245,11 @@ bool ScenarioRunner::Holds(const Condition& c, const std::string& actual) const 
 }
 
 int ScenarioRunner::Run() {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file_, ec)) {
+    err_ << file_.string() << ": not a file\n";
+    return 2;
+  }
   std::ifstream in(file_);
   if (!in) {
     err_ << file_.string() << ": cannot be read\n";
@@ -268,11 +281,6 @@ int ScenarioRunner::Run() {
 void ScenarioRunner::AddBuiltins() {
   auto needs = [](ScenarioRunner& r, const Args& a, std::size_t min, std::size_t max, const char* usage) {
     if (a.size() < min || a.size() > max) r.Malformed(std::string("usage: ") + usage);
-  };
-  auto seconds = [](ScenarioRunner& r, const std::string& text) {
-    double s = 0;
-    if (!ParseDouble(text, s) || s < 0) r.Malformed("expected seconds, got \"" + text + "\"");
-    return s;
   };
   auto component = [](ScenarioRunner& r, const std::string& path, const std::string& member, std::string& name) -> Component& {
     const auto dot = member.find('.');
@@ -323,7 +331,8 @@ void ScenarioRunner::AddBuiltins() {
   AddCommand("fps", [needs](ScenarioRunner& r, const Args& a) {
     needs(r, a, 1, 1, "fps N");
     double fps = 0;
-    if (!ParseDouble(a[0], fps) || fps <= 0) r.Malformed("fps needs a positive number");
+    if (!ParseDouble(a[0], fps) || !(fps >= kMinFps && fps <= kMaxFps))
+      r.Malformed("fps needs a rate from " + FormatNumber(static_cast<float>(kMinFps)) + " to " + FormatNumber(static_cast<float>(kMaxFps)) + ", got \"" + a[0] + "\"");
     r.fps_ = fps;
   });
   AddCommand("frames", [needs](ScenarioRunner& r, const Args& a) {
@@ -333,13 +342,13 @@ void ScenarioRunner::AddBuiltins() {
     if (ec != std::errc() || p != a[0].data() + a[0].size() || n < 0) r.Malformed("frames needs a whole number");
     for (long long i = 0; i < n; ++i) r.StepFrame();
   });
-  AddCommand("wait", [needs, seconds](ScenarioRunner& r, const Args& a) {
+  AddCommand("wait", [needs](ScenarioRunner& r, const Args& a) {
     needs(r, a, 1, 1, "wait S");
-    r.StepSeconds(seconds(r, a[0]));
+    r.StepSeconds(r.Seconds(a[0]));
   });
-  AddCommand("until", [seconds](ScenarioRunner& r, const Args& a) {
+  AddCommand("until", [](ScenarioRunner& r, const Args& a) {
     if (a.size() < 5 || a[a.size() - 2] != "timeout") r.Malformed("usage: until CONDITION timeout S");
-    const double limit = seconds(r, a.back());
+    const double limit = r.Seconds(a.back());
     const Condition c = r.ParseCondition(a, 0, a.size() - 2);
     const double start = r.runtime().time().unscaledTime();
     while (true) {
@@ -376,7 +385,8 @@ void ScenarioRunner::AddBuiltins() {
     if (!SendMessage(r.runtime(), "Util", a[0], a.size() == 2 ? a[1] : std::string()))
       r.Malformed("nothing on \"Util\" has a method \"" + a[0] + "\"");
   });
-  AddCommand("echo", [](ScenarioRunner& r, const Args& a) { r.out_ << Join(a, 0, a.size()) << "\n"; });
+  // Flushed, so whoever watches a long run through a pipe sees how far it got.
+  AddCommand("echo", [](ScenarioRunner& r, const Args& a) { r.out_ << Join(a, 0, a.size()) << std::endl; });
   AddCommand("expect", [](ScenarioRunner& r, const Args& a) {
     const Condition c = r.ParseCondition(a, 0, a.size());
     const std::string actual = r.Read(c);

@@ -26,6 +26,10 @@ class ScenarioRunner {
 
   int Run();
 
+  // Runs before every stepped frame; a windowed run pumps the window's events here, so closing
+  // it or a SIGTERM ends the scenario (through Runtime::Quit) instead of going unheard.
+  void SetBeforeFrame(std::function<void()> hook) { beforeFrame_ = std::move(hook); }
+
   // Later layers (UI, input, driving) add or replace commands and subjects.
   void AddCommand(std::string name, Command command);
   void AddSubject(std::string name, std::size_t argCount, Subject subject);
@@ -33,6 +37,11 @@ class ScenarioRunner {
   // ---- for commands ----
   Runtime& runtime() { return runtime_; }
   double frameSeconds() const { return 1.0 / fps_; }
+  // Bounds on what a line may ask for: beyond them a scenario would step for days or not at all.
+  static constexpr double kMaxSeconds = 3600.0;  // an hour of game time; the longest drive takes minutes
+  static constexpr double kMinFps = 1.0, kMaxFps = 1000.0;
+  // A time in seconds, 0 … kMaxSeconds; anything else (nan, inf, 1e18, words) is malformed.
+  double Seconds(const std::string& text) const;
   void StepFrame();
   void StepSeconds(double seconds);
   // "/A/B", "@Tag", "@Tag/B" or a registered type name; a miss is malformed (exit 2).
@@ -69,6 +78,7 @@ class ScenarioRunner {
   std::ostream& err_;
   std::map<std::string, Command> commands_;
   std::map<std::string, SubjectEntry> subjects_;
+  std::function<void()> beforeFrame_;
   double fps_ = 60.0;
   int line_ = 0;
   std::string lineText_;

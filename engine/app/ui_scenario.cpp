@@ -107,9 +107,7 @@ void AddUiScenarioCommands(ScenarioRunner& runner) {
   });
   runner.AddCommand("hold", [fingers](ScenarioRunner& r, const ScenarioRunner::Args& a) {
     if (a.size() != 2) r.Malformed("usage: hold PATH S");
-    char* end = nullptr;
-    const double seconds = std::strtod(a[1].c_str(), &end);
-    if (a[1].empty() || end != a[1].c_str() + a[1].size() || !(seconds >= 0)) r.Malformed("expected seconds, got \"" + a[1] + "\"");
+    const double seconds = r.Seconds(a[1]);
     GameObject& o = r.ResolveObject(a[0]);
     const glm::vec2 at = PressPoint(r, o, a[0]);
     const int finger = fingers->next++;

@@ -1,11 +1,11 @@
 #include "engine/core/runtime.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/host/host.h"
-#include "engine/prefs/pref_store.h"
 
 namespace engine {
 namespace {
@@ -18,14 +18,19 @@ bool RunsBefore(const Component* a, const Component* b) {
 
 }  // namespace
 
-Runtime::Runtime() : prefs_(PrefStore::InMemory()), host_(std::make_unique<HostBridge>()) {}
+Runtime::Runtime() : host_(std::make_unique<HostBridge>()) {}
 
 Runtime::~Runtime() {
   scenes_.UnloadAll();
   scheduler_.Clear();
 }
 
-void Runtime::SetPrefs(std::unique_ptr<PrefStore> prefs) { prefs_ = std::move(prefs); }
+PrefStore& Runtime::prefs() {
+  if (!prefs_) throw std::logic_error("the runtime has no preference store (SetPrefs)");
+  return *prefs_;
+}
+
+void Runtime::SetPrefs(std::shared_ptr<PrefStore> prefs) { prefs_ = std::move(prefs); }
 void Runtime::SetHost(std::unique_ptr<HostBridge> host) { host_ = std::move(host); }
 
 void Runtime::PhaseList::Merge() {

@@ -44,8 +44,10 @@ class Runtime {
   SceneManager& scenes() { return scenes_; }
   Random& random() { return random_; }
   Layers& layers() { return layers_; }
-  PrefStore& prefs() { return *prefs_; }
-  void SetPrefs(std::unique_ptr<PrefStore> prefs);
+  // The preference store the app (or a test) gave the runtime; throws std::logic_error when none
+  // was set. Shared, so the core holds it without depending on the store's module.
+  PrefStore& prefs();
+  void SetPrefs(std::shared_ptr<PrefStore> prefs);
   HostBridge& host() { return *host_; }
   void SetHost(std::unique_ptr<HostBridge> host);
 
@@ -140,7 +142,7 @@ class Runtime {
   Scheduler scheduler_{time_};
   Random random_;
   Layers layers_;
-  std::unique_ptr<PrefStore> prefs_;
+  std::shared_ptr<PrefStore> prefs_;
   std::unique_ptr<HostBridge> host_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   PhaseList fixedUpdate_, update_, lateUpdate_, onGUI_;

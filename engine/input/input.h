@@ -1,7 +1,7 @@
 #pragma once
 // The input service: keys, named axes and buttons, the mouse, touches, game pads, acceleration
-// and the back key. Real SDL events (HandleEvent) and injected ones (Inject*, from tests and
-// scenarios) become the same InputEvent in one queue; BeginFrame applies the queue in order
+// and the back key. Events from the platform layer (SdlInput at the window) and injected ones
+// (Inject*, from tests and scenarios) become the same InputEvent in one queue; BeginFrame applies the queue in order
 // and everything read during the frame comes from that. Headless, only injected events arrive.
 //
 // Every press lasts at least one frame: a release of a key, button or finger that was pressed
@@ -46,17 +46,14 @@ class Input : public Subsystem, private ControlState {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
-  // The runtime's input service, added on first use. Code that runs in subsystem phases must
-  // not be the first to ask (adding a subsystem there would disturb the phase loop).
+  // The runtime's input service. The app adds it first of all; a runtime put together without
+  // it (a test) gets it on first use, which code running in subsystem phases must not be.
   static Input& Of(Runtime& runtime);
 
   // ---- feeding ----
-  // Translates an SDL event (keys, mouse, fingers, game controllers and their hot plugging,
-  // sensors, window focus and size) into the queue. Game controllers are opened here.
-  void HandleEvent(const SDL_Event& event);
   void Inject(const InputEvent& event);
   bool InjectKey(std::string_view name, bool down);  // false for an unknown key name
-  void InjectKey(SDL_Keycode key, bool down);
+  void InjectKey(Key key, bool down);
   void InjectMouseMove(glm::vec2 position);
   void InjectMouseButton(MouseButton button, bool down);  // at the mouse's last position
   void InjectMouseWheel(glm::vec2 delta);
@@ -67,23 +64,22 @@ class Input : public Subsystem, private ControlState {
   // A game pad driven from code, through the same path as a real one. Ids are negative.
   int AddVirtualPad();
   void RemovePad(int pad);
-  void InjectPadAxis(int pad, SDL_GameControllerAxis axis, float value);  // sticks −1…1, triggers 0…1
-  void InjectPadButton(int pad, SDL_GameControllerButton button, bool down);
+  void InjectPadAxis(int pad, PadAxis axis, float value);  // sticks −1…1, triggers 0…1
+  void InjectPadButton(int pad, PadButton button, bool down);
 
   // ---- the frame ----
   void BeginFrame(Runtime& runtime) override;  // Update with the frame's unscaled time
   void Update(float unscaledDeltaTime);        // applies the queue, eases axes, settles touches
 
-  // ---- reading: keys (SDL key names, any case: "W", "Up", "Space", "Left Shift") ----
-  bool GetKey(SDL_Keycode key) const;
-  bool GetKeyDown(SDL_Keycode key) const;  // pressed this frame
-  bool GetKeyUp(SDL_Keycode key) const;    // released this frame
+  // ---- reading: keys (by name, any case: "W", "Up", "Space", "Left Shift") ----
+  bool GetKey(Key key) const;
+  bool GetKeyDown(Key key) const;  // pressed this frame
+  bool GetKeyUp(Key key) const;    // released this frame
   bool GetKey(std::string_view name) const;
   bool GetKeyDown(std::string_view name) const;
   bool GetKeyUp(std::string_view name) const;
   bool anyKey() const { return !keysHeld_.empty(); }
   bool anyKeyDown() const { return !keysDown_.empty(); }
-  static SDL_Keycode KeyFromName(std::string_view name);  // SDLK_UNKNOWN when unknown
 
   // ---- named axes and buttons (AxisMap::Defaults lists them) ----
   float GetAxis(std::string_view name) const { return axes_.Get(name); }
@@ -116,31 +112,25 @@ class Input : public Subsystem, private ControlState {
   // ---- game pads ----
   int padCount() const { return static_cast<int>(pads_.size()); }
   // The value furthest from 0 over all pads, without dead zone.
-  float GetPadAxis(SDL_GameControllerAxis axis) const;
-  bool GetPadButton(SDL_GameControllerButton button) const;
+  float GetPadAxis(PadAxis axis) const;
+  bool GetPadButton(PadButton button) const;
 
   // ---- acceleration ----
   glm::vec3 acceleration() const;
 
-  // The window's drawable size in pixels, for turning SDL's event positions (window points,
-  // fingers 0…1 from the top-left) into pixels from the bottom-left. Read from the window of
-  // the first pointer event and on every resize; 1920 × 1080 until then.
+  // The screen's size in pixels, which the platform layer keeps up to date (it turns event
+  // positions into pixels from the bottom-left with it); 1920 × 1080 until then.
   glm::ivec2 screenSize() const { return screenSize_; }
   void SetScreenSize(glm::ivec2 size) { screenSize_ = size; }
-
-  // SDL game controllers and sensors are opened once SDL is running (the first BeginFrame
-  // after a real event); this turns that off, e.g. for tests that feed hand-made events.
-  void SetOpenDevices(bool on) { openDevices_ = on; }
 
  private:
   static constexpr std::string_view kBack = "Back";
   static constexpr int64_t kMouseTouchDevice = -2000;
   struct Pad {
-    std::array<float, SDL_CONTROLLER_AXIS_MAX> axes{};
-    std::array<bool, SDL_CONTROLLER_BUTTON_MAX> held{}, down{}, up{};
+    std::array<float, kPadAxisCount> axes{};
+    std::array<bool, kPadButtonCount> held{}, down{}, up{};
     std::optional<glm::vec3> acceleration;
   };
-  struct SdlDevices;
 
   static std::size_t Index(MouseButton b) { return static_cast<std::size_t>(b); }
   bool Held(Control control) const override;
@@ -153,17 +143,14 @@ class Input : public Subsystem, private ControlState {
   void ApplyMouseButton(const MouseButtonEvent& e);
   void ApplyPadButton(const PadButtonEvent& e);
   void ApplyFocusLost();
-  glm::vec2 FromWindow(float x, float y) const;
-  bool TrackWindow(uint32_t windowId, bool again = false);
-  void OpenSdlDevices();
 
   std::vector<InputEvent> queue_;
   AxisMap axes_;
   TouchTracker touches_;
   double clock_ = 0.0;  // unscaled seconds, for tap counting
 
-  std::unordered_set<SDL_Keycode> keysHeld_, keysDown_, keysUp_;
-  mutable std::unordered_map<std::string, SDL_Keycode> keyNames_;
+  std::unordered_set<Key> keysHeld_, keysDown_, keysUp_;
+  mutable std::unordered_map<std::string, Key> keyNames_;
 
   glm::vec2 mousePosition_{}, mouseDelta_{}, mouseWheel_{};
   bool mouseKnown_ = false;
@@ -176,11 +163,6 @@ class Input : public Subsystem, private ControlState {
   std::optional<glm::vec3> injectedAcceleration_, deviceAcceleration_;
 
   glm::ivec2 screenSize_{1920, 1080};
-  glm::vec2 pointScale_{1.0f, 1.0f};  // pixels per window point (high-DPI windows)
-  uint32_t windowId_ = 0;
-  bool sawSdl_ = false;
-  bool openDevices_ = true;
-  std::unique_ptr<SdlDevices> sdl_;
 };
 
 }  // namespace engine

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <variant>
 
-#include <SDL.h>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -28,24 +27,73 @@ struct Touch {
   int tapCount = 1;  // 2 for the second quick tap at the same place, and so on
 };
 
-// Mouse buttons as the engine numbers them (SDL numbers left 1, middle 2, right 3).
+// Mouse buttons as the engine numbers them.
 enum class MouseButton : uint8_t { Left = 0, Right = 1, Middle = 2, X1 = 3, X2 = 4 };
 inline constexpr int kMouseButtonCount = 5;
+
+// Keys as the engine numbers them: a printable key by its (lower-case) character, the others
+// from 0x100 up. The platform layer translates its own key codes into these.
+enum class Key : int32_t {
+  Unknown = 0,
+  Backspace = 8,
+  Tab = 9,
+  Return = 13,
+  Escape = 27,
+  Space = ' ',
+  Quote = '\'',
+  Comma = ',',
+  Minus = '-',
+  Period = '.',
+  Slash = '/',
+  D0 = '0', D1, D2, D3, D4, D5, D6, D7, D8, D9,
+  Semicolon = ';',
+  Equals = '=',
+  LeftBracket = '[',
+  Backslash = '\\',
+  RightBracket = ']',
+  Backquote = '`',
+  A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Delete = 127,
+  F1 = 0x100, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Up, Down, Left, Right,
+  LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt, LeftGui, RightGui,
+  Insert, Home, End, PageUp, PageDown, CapsLock,
+  KeypadEnter,
+  AcBack,  // Android's back key
+};
+
+// "W", "Left Shift", "AC Back", "F11", "Return" (any case); nullopt for a name no key has.
+std::optional<Key> KeyFromName(std::string_view name);
+std::string_view KeyName(Key key);  // "" for Key::Unknown
+
+// Game-pad buttons and axes in the common pad layout (A at the bottom of the face buttons).
+enum class PadButton : uint8_t {
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DpadUp, DpadDown, DpadLeft, DpadRight, Misc1, Paddle1, Paddle2, Paddle3, Paddle4, Touchpad
+};
+inline constexpr int kPadButtonCount = 21;
+// "a", "leftshoulder", "dpleft", … (any case); nullopt for an unknown name.
+std::optional<PadButton> PadButtonFromName(std::string_view name);
+
+// Sticks read −1…1 with right and down positive; triggers 0…1.
+enum class PadAxis : uint8_t { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight };
+inline constexpr int kPadAxisCount = 6;
+inline bool IsTrigger(PadAxis a) { return a == PadAxis::TriggerLeft || a == PadAxis::TriggerRight; }
 
 // Something that is either held or not: a key, a mouse button or a game-pad button.
 struct Control {
   enum class Kind : uint8_t { Key, Mouse, Pad };
   Kind kind = Kind::Key;
-  int32_t code = 0;  // SDL_Keycode, MouseButton, or SDL_GameControllerButton
+  int32_t code = 0;  // Key, MouseButton or PadButton
   bool operator==(const Control&) const = default;
 };
 
-// "W", "Left Shift", "AC Back" (SDL key names, any case); "mouse 0" … "mouse 4";
-// "pad a", "pad leftshoulder", "pad dpleft" (SDL game-controller button names).
+// "W", "Left Shift", "AC Back" (key names, any case); "mouse 0" … "mouse 4";
+// "pad a", "pad leftshoulder", "pad dpleft" (pad button names).
 std::optional<Control> ParseControl(std::string_view name);
 
-// Analogue values a named axis can follow. Pad sticks read −1…1 (SDL's signs: right and down
-// are positive), triggers 0…1; mouse sources are pixels moved (wheel: steps) this frame.
+// Analogue values a named axis can follow. Pad sticks read −1…1 (right and down are
+// positive), triggers 0…1; mouse sources are pixels moved (wheel: steps) this frame.
 enum class AnalogSource : uint8_t {
   PadLeftX,
   PadLeftY,
@@ -64,7 +112,7 @@ enum class AccelerationSource : uint8_t { Injected, Device, Pad };
 // ---- events: what a frame applies, in order ----------------------------------------------------
 
 struct KeyEvent {
-  SDL_Keycode key = SDLK_UNKNOWN;
+  Key key = Key::Unknown;
   bool down = false;
 };
 struct MouseMoveEvent {
@@ -86,17 +134,17 @@ struct FingerEvent {
   glm::vec2 position{};  // pixels, origin bottom-left
 };
 struct PadConnectionEvent {
-  int pad = 0;  // SDL joystick instance id; virtual pads are negative
+  int pad = 0;  // the device's id; virtual pads are negative
   bool connected = false;
 };
 struct PadAxisEvent {
   int pad = 0;
-  SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_LEFTX;
+  PadAxis axis = PadAxis::LeftX;
   float value = 0.0f;  // sticks −1…1, triggers 0…1
 };
 struct PadButtonEvent {
   int pad = 0;
-  SDL_GameControllerButton button = SDL_CONTROLLER_BUTTON_A;
+  PadButton button = PadButton::A;
   bool down = false;
 };
 struct AccelerationEvent {
@@ -107,11 +155,6 @@ struct AccelerationEvent {
 // The window lost focus or the app went to the background: fingers are cancelled and every
 // held key and button is let go.
 struct FocusLostEvent {};
-
-// SDL's accelerometer reading (m/s², the reaction to gravity, in the device's own axes, which
-// for a phone are those of portrait) as acceleration in units of gravity along the screen's
-// axes for the display's orientation.
-glm::vec3 AccelerationFromSensor(const float data[3], SDL_DisplayOrientation orientation);
 
 using InputEvent = std::variant<KeyEvent, MouseMoveEvent, MouseButtonEvent, MouseWheelEvent, FingerEvent,
                                 PadConnectionEvent, PadAxisEvent, PadButtonEvent, AccelerationEvent, FocusLostEvent>;

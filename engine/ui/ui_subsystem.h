@@ -36,8 +36,8 @@ class UiSubsystem : public Subsystem {
  public:
   explicit UiSubsystem(Runtime& runtime);
   ~UiSubsystem() override;
-  // The runtime's UI, added to its subsystems on first use (canvases and tween pieces ask as
-  // they wake). Code running inside a subsystem pass must not be the first to ask.
+  // The runtime's UI. The app adds it after the renderer, so it draws over the 3D view; a runtime
+  // put together without it (a test) gets it on first use, which must not be inside a subsystem pass.
   static UiSubsystem& Of(Runtime& runtime);
 
   Runtime& runtime() const { return runtime_; }

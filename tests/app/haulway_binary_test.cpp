@@ -1,14 +1,17 @@
 // The real haulway binary on the fixture content: exit codes 0 (every expectation held),
 // 1 (one failed), 2 (malformed or bad command line), 3 (broken data), and what it prints.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "app/window_flags.h"
 #include "data/temp_content.h"
+#include "engine/app/window.h"
 
 namespace {
 
@@ -124,6 +127,7 @@ TEST_F(HaulwayBinaryTest, HeadlessRunsAndCommandLineErrors) {
       {{"--headless", "--frames", "2", "--seed", "x"}, 2, "--seed needs a whole number", true},
       {{"--help"}, 0, "usage: haulway", true},
       {{"--headless", "--scenario", std::string(HAULWAY_TEST_DIR) + "/no/such.scn"}, 2, "no/such.scn", false},
+      {{"--headless", "--scenario", std::string(HAULWAY_TEST_DIR)}, 2, "not a file", false},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -151,6 +155,52 @@ TEST_F(HaulwayBinaryTest, WithoutAWindowItSaysHowToRunHeadless) {
     EXPECT_EQ(refused.code, 2) << refused.output;
     EXPECT_NE(refused.output.find(std::string(flag) + " is not available"), std::string::npos) << refused.output;
   }
+}
+
+// SDL turns a SIGTERM into a quit event; a windowed scenario reads it between frames and ends
+// at once, as a scenario the game quit early, instead of playing out its hour-long wait.
+TEST_F(HaulwayBinaryTest, SigtermEndsAWindowedScenarioAtOnce) {
+  if (!haulway_test::kWindowBuild) GTEST_SKIP() << "this build has no window";
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  {
+    std::string error;
+    if (!engine::Window::Open({}, &error)) GTEST_SKIP() << "no GL context on this machine: " << error;
+  }
+  const std::string file = Scenario("long.scn", "scene main\necho started\nwait 3600\necho not reached\n");
+  const std::string dataDir = DataDir();
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    close(out[0]);
+    close(out[1]);
+    execl(HAULWAY_BIN, HAULWAY_BIN, "--size", "320x180", "--seed", "1", "--content", kFixture.c_str(), "--data-dir",
+          dataDir.c_str(), "--scenario", file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string output;
+  bool signalled = false;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+    output.append(buffer, static_cast<std::size_t>(n));
+    if (!signalled && output.find("started\n") != std::string::npos) {
+      kill(pid, SIGTERM);
+      signalled = true;
+    }
+  }
+  close(out[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(signalled) << output;
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << output;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+  EXPECT_NE(output.find(file + ":3: the game quit (exit code 0) before the scenario ended"), std::string::npos) << output;
+  EXPECT_EQ(output.find("not reached"), std::string::npos) << output;
 }
 
 TEST_F(HaulwayBinaryTest, PreferencesLastFromOneRunToTheNext) {

@@ -45,6 +45,7 @@ class ScenarioRunnerTest : public DataTest {
   // Runs `script` from a file named run.scn on a fresh runtime.
   Outcome Run(const std::string& script) {
     engine::Runtime rt;
+    rt.SetPrefs(engine::PrefStore::InMemory());
     haulway_test::UseContent(rt, dir_.Path());
     dir_.Write("run.scn", script);
     Outcome o;
@@ -169,6 +170,7 @@ TEST_F(ScenarioRunnerTest, WaitUntilStopsAsSoonAsTheConditionHolds) {
 
 TEST_F(ScenarioRunnerTest, PrefsPersistInTheStoreOfTheRuntime) {
   engine::Runtime rt;
+  rt.SetPrefs(engine::PrefStore::InMemory());
   haulway_test::UseContent(rt, dir_.Path());
   rt.prefs().SetInt("kept", 3);
   dir_.Write("p.scn", "expect pref kept == 3\npref-set added float 1.5\nprefs clear\npref-set last text x\n");
@@ -194,6 +196,16 @@ const MalformedCase kMalformed[] = {
     {"wait soon", "seconds"},
     {"wait -1", "seconds"},
     {"fps 0", "fps"},
+    // Times and rates that are not finite or absurdly large would hang or step nothing.
+    {"fps nan", "fps needs a rate from 1 to 1000"},
+    {"fps inf", "fps needs a rate"},
+    {"fps 1e6", "fps needs a rate"},
+    {"wait nan", "seconds from 0 to 3600"},
+    {"wait inf", "seconds from 0 to 3600"},
+    {"wait 1e18", "seconds from 0 to 3600"},
+    {"until scene == main timeout nan", "seconds from 0 to 3600"},
+    {"until scene == main timeout inf", "seconds from 0 to 3600"},
+    {"until scene == main timeout -inf", "seconds"},
     {"scene Nowhere", "\"Nowhere\""},
     {"scene 7", "\"7\""},
     {"prefs wipe", "prefs clear"},
@@ -270,11 +282,21 @@ TEST_F(ScenarioRunnerTest, HostWithoutAUtilObjectIsMalformed) {
 }
 
 TEST_F(ScenarioRunnerTest, UnreadableFileIsMalformed) {
-  engine::Runtime rt;
-  std::ostringstream out, err;
-  engine::ScenarioRunner runner(rt, dir_.Path() / "missing.scn", out, err);
-  EXPECT_EQ(runner.Run(), 2);
-  EXPECT_NE(err.str().find("missing.scn"), std::string::npos) << err.str();
+  std::filesystem::create_directories(dir_.Path() / "folder.scn");
+  const struct {
+    const char* name;
+    const char* why;
+  } cases[] = {{"missing.scn", "missing.scn: cannot be read"}, {"folder.scn", "folder.scn: not a file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Runtime rt;
+    rt.SetPrefs(engine::PrefStore::InMemory());
+    std::ostringstream out, err;
+    engine::ScenarioRunner runner(rt, dir_.Path() / c.name, out, err);
+    EXPECT_EQ(runner.Run(), 2);
+    EXPECT_NE(err.str().find(c.why), std::string::npos) << err.str();
+    EXPECT_EQ(rt.time().frameCount(), 0u);
+  }
 }
 
 struct FailingCase {
@@ -339,6 +361,7 @@ TEST_F(ScenarioRunnerTest, BrokenDataExitsThree) {
 
 TEST_F(ScenarioRunnerTest, AddedCommandsAndSubjectsJoinTheBuiltIns) {
   engine::Runtime rt;
+  rt.SetPrefs(engine::PrefStore::InMemory());
   haulway_test::UseContent(rt, dir_.Path());
   dir_.Write("x.scn", "scene main\nbump 3\nexpect bumps == 3\nexpect double 4 == 8\nexpect bumps == 4\n");
   std::ostringstream out, err;
@@ -382,6 +405,30 @@ TEST(ScenarioSplit, WordsSplitTheWayAShellSplitsThem) {
   std::string error;
   EXPECT_FALSE(engine::ScenarioRunner::Split("echo 'open", words, error));
   EXPECT_NE(error.find("unclosed"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A quit that arrives between frames (the window closed, a SIGTERM) ends even a long wait at once.
+TEST_F(ScenarioRunnerTest, AQuitBeforeAFrameEndsTheScenario) {
+  engine::Runtime rt;
+  rt.SetPrefs(engine::PrefStore::InMemory());
+  haulway_test::UseContent(rt, dir_.Path());
+  dir_.Write("long.scn", "scene main\nwait 3600\necho not reached\n");
+  std::ostringstream out, err;
+  engine::ScenarioRunner runner(rt, dir_.Path() / "long.scn", out, err);
+  int hooks = 0;
+  runner.SetBeforeFrame([&] {
+    if (++hooks == 10) rt.Quit(0);
+  });
+  EXPECT_EQ(runner.Run(), 1);
+  EXPECT_EQ(hooks, 10);
+  EXPECT_EQ(rt.time().frameCount(), 9u);
+  EXPECT_NE(err.str().find("long.scn:2: the game quit (exit code 0) before the scenario ended"), std::string::npos)
+      << err.str();
+  EXPECT_EQ(out.str().find("not reached"), std::string::npos);
 }
 
 }  // namespace

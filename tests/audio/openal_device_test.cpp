@@ -2,7 +2,8 @@
 // process, so each case runs in a child process (a death-test child that exits normally) with
 // ALSOFT_CONF / ALSOFT_DRIVERS set: the wave-file driver records what a device would play; a
 // driver that does not exist leaves the game on the silent backend.
-#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -23,8 +24,18 @@ class OpenALEnvironment : public ::testing::Test {
   }
 };
 
-// Plays the diesel loop on the default device for about 0.75 s of real time.
-[[noreturn]] void PlayEngineOnTheDevice() {
+// The bytes per second in a WAV file's format chunk (0 while the header is not written yet).
+uint32_t WavByteRate(const std::filesystem::path& wav) {
+  std::ifstream in(wav, std::ios::binary);
+  unsigned char b[4] = {};
+  if (!in.seekg(28) || !in.read(reinterpret_cast<char*>(b), 4)) return 0;
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
+
+// Plays the diesel loop on the wave device until the device has written 0.75 s of it. The
+// device mixes on its own thread at its own pace, so this waits on what it wrote, not on time:
+// a loaded machine only makes the wait longer. The bound on polls stops a device that hangs.
+[[noreturn]] void PlayEngineOnTheDevice(const std::filesystem::path& wav) {
   {
     AudioWorld w(AudioBackendKind::OpenAL);
     if (w.audio->backend().kind() != AudioBackendKind::OpenAL) std::_Exit(2);
@@ -32,10 +43,18 @@ class OpenALEnvironment : public ::testing::Test {
     engine::AudioSource* s = w.Source(engine::SoundBank::Make("engineOn"));
     s->loop = true;
     s->Play();
-    for (int i = 0; i < 45; ++i) {
-      w.rt.Step(kFrame);
-      std::this_thread::sleep_for(std::chrono::microseconds(16667));
+    for (int i = 0; i < 45; ++i) w.rt.Step(kFrame);
+    constexpr long kMaxPolls = 20'000'000;
+    bool written = false;
+    uint32_t rate = 0;
+    for (long poll = 0; poll < kMaxPolls && !written; ++poll) {
+      std::error_code ec;
+      if (rate == 0) rate = WavByteRate(wav);
+      const auto size = std::filesystem::file_size(wav, ec);
+      written = !ec && rate > 0 && size >= 44 + rate * 3 / 4 + 4096;  // 4 KB the writer may still buffer
+      if (!written) std::this_thread::yield();
     }
+    if (!written) std::_Exit(4);
     if (!s->isPlaying()) std::_Exit(3);
   }  // the device closes here, finishing the file
   std::_Exit(0);
@@ -49,7 +68,7 @@ TEST_F(OpenALEnvironment, WaveDriverRecordsTheEngine) {
   std::ofstream(conf) << "[general]\ndrivers=wave\n[wave]\nfile=" << wav.string() << "\n";
   setenv("ALSOFT_CONF", conf.c_str(), 1);
   setenv("ALSOFT_DRIVERS", "wave", 1);
-  EXPECT_EXIT(PlayEngineOnTheDevice(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(PlayEngineOnTheDevice(wav), ::testing::ExitedWithCode(0), "");
 
   std::string error;
   const engine::AudioClipPtr recorded = engine::LoadAudioFile(wav, "recorded", error);

@@ -10,10 +10,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/app/engine_types.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
-#include "engine/data/engine_types.h"
 #include "engine/data/event.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_builder.h"

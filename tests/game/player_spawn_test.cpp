@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "engine/data/engine_types.h"
 #include "engine/math/rotation.h"
 #include "engine/prefs/pref_store.h"
 #include "game/game_types.h"
@@ -37,6 +37,7 @@ TEST_P(PlayerSpawnTest, ActivatesTheStoredTruckOnTheStoredPoint) {
   engine::RegisterEngineTypes();
   game::RegisterGameTypes();
   engine::Runtime rt;
+  rt.SetPrefs(engine::PrefStore::InMemory());
   if (c.storedTruck != kMissing) rt.prefs().SetInt("ThisTruck", c.storedTruck);
   if (c.storedSpawn != kMissing) rt.prefs().SetInt("SpawnPoint", c.storedSpawn);
 

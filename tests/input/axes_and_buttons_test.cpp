@@ -74,13 +74,13 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, AxisRamp, ::testing::ValuesIn(kRampCases), []
 });
 
 TEST_F(InputTest, RawAxisJumpsWhileEasedOneRamps) {
-  input.InjectKey(SDLK_UP, true);
+  input.InjectKey(engine::Key::Up, true);
   Frame();
   EXPECT_EQ(input.GetAxisRaw("Vertical"), 1.0f);
   EXPECT_NEAR(input.GetAxis("Vertical"), 0.05f, 1e-6f);
   EXPECT_TRUE(input.GetButton("Vertical"));  // as a button, an axis is its positive side
-  input.InjectKey(SDLK_UP, false);
-  input.InjectKey(SDLK_DOWN, true);
+  input.InjectKey(engine::Key::Up, false);
+  input.InjectKey(engine::Key::Down, true);
   Frame();
   EXPECT_EQ(input.GetAxisRaw("Vertical"), -1.0f);
   EXPECT_NEAR(input.GetAxis("Vertical"), -0.05f, 1e-6f);
@@ -99,9 +99,9 @@ TEST_F(InputTest, PadSticksAndTriggersFeedTheAxesWithoutEasing) {
   };
   const int pad = input.AddVirtualPad();
   for (const Row& r : rows) {
-    input.InjectPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, r.leftX);
-    input.InjectPadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, r.leftTrigger);
-    input.InjectPadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, r.rightTrigger);
+    input.InjectPadAxis(pad, engine::PadAxis::LeftX, r.leftX);
+    input.InjectPadAxis(pad, engine::PadAxis::TriggerLeft, r.leftTrigger);
+    input.InjectPadAxis(pad, engine::PadAxis::TriggerRight, r.rightTrigger);
     Frame();
     EXPECT_NEAR(input.GetAxis("Horizontal"), r.horizontal, 1e-5f) << r.leftX;
     EXPECT_NEAR(input.GetAxis("Vertical"), r.vertical, 1e-5f) << r.leftTrigger << " " << r.rightTrigger;
@@ -115,8 +115,8 @@ TEST_F(InputTest, PadSticksAndTriggersFeedTheAxesWithoutEasing) {
 
 TEST_F(InputTest, AxisReadsTheSourceFurtherFromZero) {
   const int pad = input.AddVirtualPad();
-  input.InjectPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0.595f);  // 0.5 after the dead zone
-  input.InjectKey(SDLK_a, true);
+  input.InjectPadAxis(pad, engine::PadAxis::LeftX, 0.595f);  // 0.5 after the dead zone
+  input.InjectKey(engine::Key::A, true);
   Frame();
   EXPECT_NEAR(input.GetAxis("Horizontal"), 0.5f, 1e-5f);  // stick beats the key's −0.05
   EXPECT_EQ(input.GetAxisRaw("Horizontal"), -1.0f);       // unsmoothed, the key's −1 is further out
@@ -164,7 +164,7 @@ class ButtonMapping : public InputTest, public ::testing::WithParamInterface<But
     const std::string control = GetParam().control;
     if (control.starts_with("pad ")) {
       if (pad_ == 0) pad_ = input.AddVirtualPad();
-      input.InjectPadButton(pad_, SDL_GameControllerGetButtonFromString(control.substr(4).c_str()), down);
+      input.InjectPadButton(pad_, engine::PadButtonFromName(control.substr(4)).value(), down);
     } else if (control.starts_with("mouse ")) {
       input.InjectMouseButton(static_cast<engine::MouseButton>(control[6] - '0'), down);
     } else {
@@ -209,24 +209,24 @@ INSTANTIATE_TEST_SUITE_P(Defaults, ButtonMapping, ::testing::ValuesIn(kButtonCas
 
 TEST_F(InputTest, ButtonEdgesBelongToTheWholeButton) {
   const int pad = input.AddVirtualPad();
-  input.InjectKey(SDLK_SPACE, true);
+  input.InjectKey(engine::Key::Space, true);
   Frame();
   EXPECT_TRUE(input.GetButtonDown("Jump"));
-  input.InjectPadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
+  input.InjectPadButton(pad, engine::PadButton::A, true);
   Frame();
   EXPECT_FALSE(input.GetButtonDown("Jump"));  // already held through Space
-  input.InjectKey(SDLK_SPACE, false);
+  input.InjectKey(engine::Key::Space, false);
   Frame();
   EXPECT_TRUE(input.GetButton("Jump"));
   EXPECT_FALSE(input.GetButtonUp("Jump"));
-  input.InjectPadButton(pad, SDL_CONTROLLER_BUTTON_A, false);
+  input.InjectPadButton(pad, engine::PadButton::A, false);
   Frame();
   EXPECT_TRUE(input.GetButtonUp("Jump"));
 }
 
 TEST_F(InputTest, UnplugReleasesThePadsButtons) {
   const int pad = input.AddVirtualPad();
-  input.InjectPadButton(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  input.InjectPadButton(pad, engine::PadButton::RightShoulder, true);
   Frame();
   EXPECT_TRUE(input.GetButton("KDRShiftUp"));
   input.RemovePad(pad);
@@ -253,15 +253,15 @@ TEST_F(InputTest, DefineAxisReplacesAndRejectsUnknownControls) {
   gas.name = "Vertical";
   gas.positive = {"G", "NoSuchKey"};
   EXPECT_FALSE(input.DefineAxis(gas));
-  input.InjectKey(SDLK_w, true);  // the old binding still stands
+  input.InjectKey(engine::Key::W, true);  // the old binding still stands
   Frame();
   EXPECT_GT(input.GetAxis("Vertical"), 0.0f);
 
   gas.positive = {"G"};
   gas.sensitivity = 6.0f;
   EXPECT_TRUE(input.DefineAxis(gas));
-  input.InjectKey(SDLK_w, false);
-  input.InjectKey(SDLK_g, true);
+  input.InjectKey(engine::Key::W, false);
+  input.InjectKey(engine::Key::G, true);
   Frame();
   EXPECT_NEAR(input.GetAxis("Vertical"), 0.1f, 1e-6f);
   EXPECT_FALSE(input.HasAxis("Gas"));

@@ -26,9 +26,9 @@ class Probe : public engine::Subsystem {
   explicit Probe(Input& input) : input_(input) {}
   void BeginFrame(engine::Runtime&) override {
     std::string line;
-    for (SDL_Keycode k : {SDLK_w, SDLK_SPACE})
+    for (engine::Key k : {engine::Key::W, engine::Key::Space})
       if (input_.GetKey(k) || input_.GetKeyUp(k))
-        line += std::string(SDL_GetKeyName(k)) +
+        line += std::string(engine::KeyName(k)) +
                 (input_.GetKeyDown(k) ? " down"
                  : input_.GetKeyUp(k) ? " up"
                                       : " held") +
@@ -131,8 +131,10 @@ TEST_F(InputCommands, TiltHoldsUntilChanged) {
 }
 
 TEST_F(InputCommands, MalformedLinesStopTheRun) {
-  const char* lines[] = {"key NoSuchKey 1", "key W",        "key W -1", "tap",           "touch 1 2",
-                         "touch a 2 1",     "drag 0 0 1 1", "tilt",     "tilt sideways", "expect axis Steer == 0"};
+  const char* lines[] = {"key NoSuchKey 1", "key W",        "key W -1",      "tap",           "touch 1 2",
+                         "touch a 2 1",     "drag 0 0 1 1", "tilt",          "tilt sideways", "expect axis Steer == 0",
+                         // Held times that never end or are absurd.
+                         "key W nan",       "key W inf",    "touch 1 2 1e18", "drag 0 0 1 1 nan"};
   for (const char* line : lines) {
     err_.str("");
     EXPECT_EQ(Run(std::string(line) + "\n"), 2) << line;

@@ -14,7 +14,6 @@ class InputTest : public ::testing::Test {
   InputTest() {
     engine::Log::SetEcho(false);
     engine::Log::Clear();
-    input.SetOpenDevices(false);
   }
   void Frame() { input.Update(kFrame); }
   void Frames(int n) {

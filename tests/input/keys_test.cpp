@@ -7,24 +7,37 @@
 namespace haulway_test {
 namespace {
 
-TEST(KeyNames, ResolveLikeSdl) {
+TEST(KeyNames, ResolveByNameAnyCase) {
   struct Row {
     const char* name;
-    SDL_Keycode key;
+    engine::Key key;
   };
-  const Row rows[] = {{"W", SDLK_w},
-                      {"w", SDLK_w},
-                      {"Up", SDLK_UP},
-                      {"Space", SDLK_SPACE},
-                      {"Escape", SDLK_ESCAPE},
-                      {"Left Shift", SDLK_LSHIFT},
-                      {"left shift", SDLK_LSHIFT},
-                      {"AC Back", SDLK_AC_BACK},
-                      {"Return", SDLK_RETURN},
-                      {"NoSuchKey", SDLK_UNKNOWN},
-                      {"mouse 0", SDLK_UNKNOWN},
-                      {"", SDLK_UNKNOWN}};
-  for (const Row& r : rows) EXPECT_EQ(engine::Input::KeyFromName(r.name), r.key) << r.name;
+  const Row rows[] = {{"W", engine::Key::W},
+                      {"w", engine::Key::W},
+                      {"Up", engine::Key::Up},
+                      {"Space", engine::Key::Space},
+                      {"Escape", engine::Key::Escape},
+                      {"Left Shift", engine::Key::LeftShift},
+                      {"left shift", engine::Key::LeftShift},
+                      {"AC Back", engine::Key::AcBack},
+                      {"Return", engine::Key::Return},
+                      {"F11", engine::Key::F11},
+                      {"7", engine::Key::D7},
+                      {"[", engine::Key::LeftBracket},
+                      {"keypad enter", engine::Key::KeypadEnter},
+                      {"NoSuchKey", engine::Key::Unknown},
+                      {"mouse 0", engine::Key::Unknown},
+                      {"", engine::Key::Unknown}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(engine::KeyFromName(r.name).value_or(engine::Key::Unknown), r.key) << r.name;
+    // A key's own name leads back to it, so messages and scenario lines can name every key.
+    if (r.key != engine::Key::Unknown) {
+      EXPECT_EQ(engine::KeyFromName(engine::KeyName(r.key)), r.key) << r.name;
+    }
+  }
+  EXPECT_EQ(engine::KeyName(engine::Key::W), "W");
+  EXPECT_EQ(engine::KeyName(engine::Key::LeftShift), "Left Shift");
+  EXPECT_EQ(engine::KeyName(engine::Key::Unknown), "");
 }
 
 struct EdgeCase {
@@ -49,15 +62,15 @@ TEST_P(KeyEdges, LastOneFrame) {
   const EdgeCase& c = GetParam();
   for (std::size_t f = 0; f < c.seen.size(); ++f) {
     if (f < c.events.size())
-      for (bool down : c.events[f]) input.InjectKey(SDLK_SPACE, down);
+      for (bool down : c.events[f]) input.InjectKey(engine::Key::Space, down);
     Frame();
-    const std::string got = std::string(input.GetKey(SDLK_SPACE) ? "1" : "0") +
-                            (input.GetKeyDown(SDLK_SPACE) ? "1" : "0") + (input.GetKeyUp(SDLK_SPACE) ? "1" : "0");
+    const std::string got = std::string(input.GetKey(engine::Key::Space) ? "1" : "0") +
+                            (input.GetKeyDown(engine::Key::Space) ? "1" : "0") + (input.GetKeyUp(engine::Key::Space) ? "1" : "0");
     EXPECT_EQ(got, c.seen[f]) << "frame " << f;
     // By name the same key reads the same.
-    EXPECT_EQ(input.GetKey("Space"), input.GetKey(SDLK_SPACE));
-    EXPECT_EQ(input.GetKeyDown("space"), input.GetKeyDown(SDLK_SPACE));
-    EXPECT_EQ(input.GetKeyUp("SPACE"), input.GetKeyUp(SDLK_SPACE));
+    EXPECT_EQ(input.GetKey("Space"), input.GetKey(engine::Key::Space));
+    EXPECT_EQ(input.GetKeyDown("space"), input.GetKeyDown(engine::Key::Space));
+    EXPECT_EQ(input.GetKeyUp("SPACE"), input.GetKeyUp(engine::Key::Space));
   }
 }
 
@@ -71,31 +84,31 @@ INSTANTIATE_TEST_SUITE_P(Space, KeyEdges, ::testing::ValuesIn(kEdgeCases), [](co
 TEST_F(InputTest, ADeferredReleaseHoldsBackWhatCameAfterIt) {
   // W down, W up, D down all between two frames: the frame sees W pressed; W's release and
   // D's press, which came after it, arrive in the next frame in their order.
-  input.InjectKey(SDLK_w, true);
-  input.InjectKey(SDLK_w, false);
-  input.InjectKey(SDLK_d, true);
+  input.InjectKey(engine::Key::W, true);
+  input.InjectKey(engine::Key::W, false);
+  input.InjectKey(engine::Key::D, true);
   Frame();
-  EXPECT_TRUE(input.GetKeyDown(SDLK_w));
-  EXPECT_FALSE(input.GetKey(SDLK_d));
+  EXPECT_TRUE(input.GetKeyDown(engine::Key::W));
+  EXPECT_FALSE(input.GetKey(engine::Key::D));
   Frame();
-  EXPECT_TRUE(input.GetKeyUp(SDLK_w));
-  EXPECT_TRUE(input.GetKeyDown(SDLK_d));
+  EXPECT_TRUE(input.GetKeyUp(engine::Key::W));
+  EXPECT_TRUE(input.GetKeyDown(engine::Key::D));
   EXPECT_TRUE(input.anyKey());
 }
 
 TEST_F(InputTest, OtherKeysKeepTheirOwnEdges) {
-  input.InjectKey(SDLK_a, true);
+  input.InjectKey(engine::Key::A, true);
   Frame();
-  input.InjectKey(SDLK_b, true);
+  input.InjectKey(engine::Key::B, true);
   Frame();
-  EXPECT_FALSE(input.GetKeyDown(SDLK_a));
-  EXPECT_TRUE(input.GetKeyDown(SDLK_b));
-  EXPECT_TRUE(input.GetKey(SDLK_a));
-  input.InjectKey(SDLK_a, false);
+  EXPECT_FALSE(input.GetKeyDown(engine::Key::A));
+  EXPECT_TRUE(input.GetKeyDown(engine::Key::B));
+  EXPECT_TRUE(input.GetKey(engine::Key::A));
+  input.InjectKey(engine::Key::A, false);
   Frame();
-  EXPECT_TRUE(input.GetKeyUp(SDLK_a));
-  EXPECT_FALSE(input.GetKeyUp(SDLK_b));
-  EXPECT_TRUE(input.GetKey(SDLK_b));
+  EXPECT_TRUE(input.GetKeyUp(engine::Key::A));
+  EXPECT_FALSE(input.GetKeyUp(engine::Key::B));
+  EXPECT_TRUE(input.GetKey(engine::Key::B));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/app/sdl_input.h"
 #include "engine/core/runtime.h"
 #include "engine/math/format.h"
 #include "input/input_test_support.h"
@@ -95,7 +96,7 @@ SDL_Event PadRemoved(SDL_JoystickID pad) {
 
 std::string Snapshot(const Input& in) {
   std::string s;
-  for (SDL_Keycode k : {SDLK_w, SDLK_ESCAPE})
+  for (engine::Key k : {engine::Key::W, engine::Key::Escape})
     s += std::to_string(in.GetKey(k)) + std::to_string(in.GetKeyDown(k)) + std::to_string(in.GetKeyUp(k)) + " ";
   for (const char* axis : {"Horizontal", "Vertical", "Jump", "Mouse X", "Mouse Y", "Mouse ScrollWheel"})
     s += std::string(axis) + "=" + engine::FormatNumber(in.GetAxis(axis)) + " ";
@@ -124,8 +125,8 @@ struct Frame {
 TEST(SdlEvents, TranslateToTheSameStateAsInjection) {
   engine::Log::SetEcho(false);
   Input fromSdl, injected;
-  fromSdl.SetOpenDevices(false);
-  injected.SetOpenDevices(false);
+  engine::SdlInput edge(fromSdl);
+  edge.SetOpenDevices(false);
   const float stick = (16384.0f / 32767.0f - 0.19f) / 0.81f;
   // A pad tilted like a wheel, 30° to the right: SDL reports the reaction to gravity.
   const glm::vec3 tilted = glm::vec3(-0.5f, 0.8660254f, 0.0f) * SDL_STANDARD_GRAVITY;
@@ -137,14 +138,14 @@ TEST(SdlEvents, TranslateToTheSameStateAsInjection) {
         PadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, 16384), PadButton(SDL_CONTROLLERBUTTONDOWN, 0, SDL_CONTROLLER_BUTTON_A)},
        [](Input& in) {
          in.SetScreenSize({1280, 720});
-         in.InjectKey(SDLK_w, true);
+         in.InjectKey(engine::Key::W, true);
          in.InjectMouseMove({100, 520});
          in.InjectFinger(FingerAction::Down, 3, {320, 360}, 7);
-         in.InjectPadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, 16384.0f / 32767.0f);
-         in.InjectPadButton(0, SDL_CONTROLLER_BUTTON_A, true);
+         in.InjectPadAxis(0, engine::PadAxis::LeftX, 16384.0f / 32767.0f);
+         in.InjectPadButton(0, engine::PadButton::A, true);
        },
        [&](const Input& in) {
-         EXPECT_TRUE(in.GetKeyDown(SDLK_w));
+         EXPECT_TRUE(in.GetKeyDown(engine::Key::W));
          EXPECT_EQ(in.mousePosition(), glm::vec2(100, 520));  // y flipped against the 720 px window
          ASSERT_EQ(in.touchCount(), 1);                       // SDL's mouse copy of the finger is dropped
          EXPECT_EQ(in.GetTouch(0).position, glm::vec2(320, 360));
@@ -156,7 +157,7 @@ TEST(SdlEvents, TranslateToTheSameStateAsInjection) {
        [](Input& in) {
          in.Inject(engine::MouseButtonEvent{MouseButton::Left, true, glm::vec2(110, 520)});
          in.InjectFinger(FingerAction::Move, 3, {384, 360}, 7);
-         in.InjectKey(SDLK_w, false);
+         in.InjectKey(engine::Key::W, false);
          in.Inject(engine::AccelerationEvent{engine::AccelerationSource::Pad, 0, glm::vec3(0.5f, -0.8660254f, 0.0f)});
        },
        [](const Input& in) {
@@ -172,10 +173,10 @@ TEST(SdlEvents, TranslateToTheSameStateAsInjection) {
        [](Input& in) {
          in.Inject(engine::MouseButtonEvent{MouseButton::Left, false, glm::vec2(110, 520)});
          in.InjectFinger(FingerAction::Up, 3, {384, 360}, 7);
-         in.InjectPadButton(0, SDL_CONTROLLER_BUTTON_A, false);
+         in.InjectPadButton(0, engine::PadButton::A, false);
          in.InjectMouseWheel({0, 2});
          in.Inject(engine::MouseButtonEvent{MouseButton::Right, true, glm::vec2(110, 520)});
-         in.InjectKey(SDLK_ESCAPE, true);
+         in.InjectKey(engine::Key::Escape, true);
        },
        [](const Input& in) {
          EXPECT_TRUE(in.GetBackDown());
@@ -189,17 +190,17 @@ TEST(SdlEvents, TranslateToTheSameStateAsInjection) {
          in.RemovePad(0);
        },
        [](const Input& in) {
-         EXPECT_TRUE(in.GetKeyUp(SDLK_ESCAPE));
+         EXPECT_TRUE(in.GetKeyUp(engine::Key::Escape));
          EXPECT_TRUE(in.GetMouseButtonUp(MouseButton::Right));
          EXPECT_EQ(in.padCount(), 0);
          EXPECT_EQ(in.touchCount(), 0);
          EXPECT_EQ(in.acceleration(), glm::vec3(0, 0, -1));  // back to the (idle) tilt keys
        }},
-      {{}, [](Input&) {}, [](const Input& in) { EXPECT_FALSE(in.GetKeyUp(SDLK_ESCAPE)); }},
+      {{}, [](Input&) {}, [](const Input& in) { EXPECT_FALSE(in.GetKeyUp(engine::Key::Escape)); }},
   };
   for (std::size_t f = 0; f < frames.size(); ++f) {
     SCOPED_TRACE("frame " + std::to_string(f));
-    for (const SDL_Event& e : frames[f].sdl) fromSdl.HandleEvent(e);
+    for (const SDL_Event& e : frames[f].sdl) edge.HandleEvent(e);
     frames[f].inject(injected);
     fromSdl.Update(kFrame);
     injected.Update(kFrame);
@@ -234,8 +235,8 @@ TEST(SdlEvents, SensorReadingsFollowTheScreen) {
 }
 
 // With SDL running: events come from its own queue, positions are measured against the window
-// they name, and the service starts the controller and sensor subsystems on its first frame
-// and stops them again when it goes.
+// they name, and the edge starts the controller and sensor subsystems at its first event and
+// stops them again when it goes.
 TEST(SdlEvents, RunningSdlWindowAndDevices) {
   engine::Log::SetEcho(false);
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -249,13 +250,14 @@ TEST(SdlEvents, RunningSdlWindowAndDevices) {
     engine::Runtime runtime;
     Input& input = Input::Of(runtime);
     EXPECT_EQ(&Input::Of(runtime), &input);
+    engine::SdlInput edge(input);
     SDL_Event motion = Motion(100, 80);
     motion.motion.windowID = SDL_GetWindowID(window);
     SDL_Event finger = Finger(SDL_FINGERDOWN, 1, 1, 0.5f, 0.25f);
     finger.tfinger.windowID = SDL_GetWindowID(window);
     for (SDL_Event e : {Key(SDL_KEYDOWN, SDLK_LSHIFT), motion, finger}) ASSERT_EQ(SDL_PushEvent(&e), 1);
     SDL_Event e;
-    while (SDL_PollEvent(&e)) input.HandleEvent(e);
+    while (SDL_PollEvent(&e)) edge.HandleEvent(e);
     runtime.Step(1.0 / 60.0);
     EXPECT_TRUE(input.GetButtonDown("KDRShiftUp"));
     EXPECT_EQ(input.screenSize(), glm::ivec2(640, 480));

@@ -147,7 +147,7 @@ TEST_F(InputTest, MouseLeftButtonIsFingerZero) {
 
 TEST_F(InputTest, FocusLossCancelsFingersAndLetsGoOfKeys) {
   input.InjectFinger(FingerAction::Down, 1, {10, 10});
-  input.InjectKey(SDLK_w, true);
+  input.InjectKey(engine::Key::W, true);
   input.InjectMouseButton(MouseButton::Left, true);
   Frames(2);
   input.Inject(engine::FocusLostEvent{});
@@ -155,8 +155,8 @@ TEST_F(InputTest, FocusLossCancelsFingersAndLetsGoOfKeys) {
   ASSERT_EQ(input.touchCount(), 2);
   EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Canceled);
   EXPECT_EQ(input.GetTouch(1).phase, TouchPhase::Canceled);
-  EXPECT_TRUE(input.GetKeyUp(SDLK_w));
-  EXPECT_FALSE(input.GetKey(SDLK_w));
+  EXPECT_TRUE(input.GetKeyUp(engine::Key::W));
+  EXPECT_FALSE(input.GetKey(engine::Key::W));
   EXPECT_TRUE(input.GetMouseButtonUp(MouseButton::Left));
   // The lift that SDL may still send for a cancelled finger changes nothing.
   input.InjectFinger(FingerAction::Up, 1, {10, 10});

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/temp_content.h"
+#include "engine/app/engine_types.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_texture.h"
@@ -136,8 +137,8 @@ TEST(ProceduralTextures, AreMadeByNameAndLookTheirPart) {
 TEST(RenderData, SceneFilesNameMeshesMaterialsTexturesAndTargets) {
   Log::SetEcho(false);
   RegisterEngineTypes();
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / "haulway_render_data_test";
-  std::filesystem::remove_all(root);
+  haulway_test::TempContent dir;  // per run: tests of several builds run side by side
+  const std::filesystem::path root = dir.Path();
   std::filesystem::create_directories(root / "scenes");
   std::filesystem::create_directories(root / "materials");
   std::ofstream(root / "build.json") << R"({ "scenes": ["t"] })";
@@ -180,7 +181,6 @@ TEST(RenderData, SceneFilesNameMeshesMaterialsTexturesAndTargets) {
   rt2.Step(1.0 / 60.0);
   EXPECT_NE(rt2.failure().find("/Bad"), std::string::npos) << rt2.failure();
   EXPECT_NE(rt2.failure().find("no material \"nowhere\""), std::string::npos) << rt2.failure();
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/temp_content.h"
+#include "fixtures/game_run.h"
 #include "engine/app/window.h"
 #include "engine/math/rotation.h"
 #include "engine/render/image_io.h"
@@ -55,99 +57,80 @@ struct Shot {
 
 float Luma(const glm::vec3& c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z; }
 
-class GalleryScreenshot : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    {
-      std::string error;
-      auto probe = Window::Open({}, &error);
-      if (!probe) {
-        skip_ = "no GL context can be created on this machine: " + error;
-        return;
-      }
-    }
-    const auto dir = std::filesystem::temp_directory_path() / ("haulway_shot_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto png = dir / "gallery.png";
-    const std::string cmd = std::string("\"") + HAULWAY_BIN + "\" --scene gallery --size " + std::to_string(kWidth) + "x" +
-                            std::to_string(kHeight) + " --data-dir \"" + (dir / "data").string() + "\" --screenshot \"" +
-                            png.string() + "\" > \"" + (dir / "log.txt").string() + "\" 2>&1";
-    exitCode_ = std::system(cmd.c_str());
-    shot_ = new Shot();
-    shot_->image = LoadImageFile(png);
-    std::ifstream in(std::filesystem::path(HAULWAY_CONTENT_DIR) / "scenes" / "gallery.scene.json");
-    const nlohmann::json scene = nlohmann::json::parse(in);
-    shot_->world = (*Child(scene["objects"], "World"))["children"];
-    const nlohmann::json& cam = *Child(shot_->world, "Main Camera");
-    const float fov = cam["components"][0]["fieldOfView"].get<float>();
-    shot_->viewProjection = PerspectiveProjection(fov, static_cast<float>(kWidth) / kHeight, 0.3f, 1600.0f) *
-                            WorldToCameraMatrix(Vec(cam["position"]), Euler(Vec(cam["rotation"])));
-    shot_->sunDirection = Forward(Euler(Vec((*Child(shot_->world, "Sun"))["rotation"])));
-    std::filesystem::remove_all(dir);
+// One render for every check: each run of the game costs many seconds under the sanitizers.
+TEST(GalleryScreenshot, ShowsALitSceneWithSkyShadowMirrorAndMonitor) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  {
+    std::string error;
+    auto probe = Window::Open({}, &error);
+    if (!probe) GTEST_SKIP() << "no GL context can be created on this machine: " << error;
   }
-  static void TearDownTestSuite() {
-    delete shot_;
-    shot_ = nullptr;
+  haulway_test::TempContent dir;  // per run: other runs of the suite may render at the same time
+  const auto png = dir.Path() / "gallery.png";
+  const haulway_test::GameRun run =
+      haulway_test::RunGame("--scene gallery --size " + std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                                " --data-dir \"" + (dir.Path() / "data").string() + "\" --screenshot \"" + png.string() + "\"",
+                            dir.Path() / "log.txt");
+  haulway_test::PrintLogOnFailure printLog(run);
+  ASSERT_TRUE(run.exited()) << "the game did not exit normally (status " << run.status << ")";
+  ASSERT_EQ(run.code(), 0);
+  Shot s;
+  s.image = LoadImageFile(png);
+  ASSERT_TRUE(s.image) << "no PNG was written";
+  std::ifstream in(std::filesystem::path(HAULWAY_CONTENT_DIR) / "scenes" / "gallery.scene.json");
+  const nlohmann::json scene = nlohmann::json::parse(in);
+  s.world = (*Child(scene["objects"], "World"))["children"];
+  const nlohmann::json& cam = *Child(s.world, "Main Camera");
+  const float fov = cam["components"][0]["fieldOfView"].get<float>();
+  s.viewProjection = PerspectiveProjection(fov, static_cast<float>(kWidth) / kHeight, 0.3f, 1600.0f) *
+                     WorldToCameraMatrix(Vec(cam["position"]), Euler(Vec(cam["rotation"])));
+  s.sunDirection = Forward(Euler(Vec((*Child(s.world, "Sun"))["rotation"])));
+
+  {
+    SCOPED_TRACE("a full picture, not a blank one");
+    const Texture& img = *s.image;
+    EXPECT_EQ(img.width(), kWidth);
+    EXPECT_EQ(img.height(), kHeight);
+    std::set<uint32_t> colours;
+    for (std::size_t i = 0; i < img.pixels().size(); i += 4)
+      colours.insert(uint32_t(img.pixels()[i]) << 16 | uint32_t(img.pixels()[i + 1]) << 8 | img.pixels()[i + 2]);
+    EXPECT_GT(colours.size(), 2000u);
   }
-  void SetUp() override {
-    if (!skip_.empty()) GTEST_SKIP() << skip_;
-    ASSERT_EQ(exitCode_, 0);
-    ASSERT_TRUE(shot_->image) << "no PNG was written";
+  {
+    SCOPED_TRACE("known pixels have their colours");
+    // Sky in the top right corner: blue over red.
+    const glm::vec3 sky = s.At(glm::ivec2(kWidth - 8, 6));
+    EXPECT_GT(sky.z, 170.0f);
+    EXPECT_GT(sky.z, sky.x + 40.0f);
+    // The beacon is unlit: its colour (#ffcc33) plus its emission (#332200), whatever the light.
+    const glm::vec3 beacon = s.At(s.Position("Beacon"));
+    EXPECT_NEAR(beacon.x, 255.0f, 8.0f);
+    EXPECT_NEAR(beacon.y, 238.0f, 12.0f);
+    EXPECT_NEAR(beacon.z, 51.0f, 12.0f);
+    // The cab, lit red.
+    const glm::vec3 cab = s.At(s.Position("Truck") + glm::vec3(0.0f, 1.9f, -1.26f));
+    EXPECT_GT(cab.x, 2.0f * cab.y);
+    EXPECT_GT(cab.x, 120.0f);
+    // Grass at the bottom: green.
+    const glm::vec3 grass = s.At(glm::ivec2(kWidth / 2, kHeight - 4));
+    EXPECT_GT(grass.y, grass.x);
+    EXPECT_GT(grass.y, grass.z);
   }
-  static inline std::string skip_;
-  static inline int exitCode_ = -1;
-  static inline Shot* shot_ = nullptr;
-};
-
-TEST_F(GalleryScreenshot, IsAFullPictureNotABlankOne) {
-  const Texture& img = *shot_->image;
-  EXPECT_EQ(img.width(), kWidth);
-  EXPECT_EQ(img.height(), kHeight);
-  std::set<uint32_t> colours;
-  for (std::size_t i = 0; i < img.pixels().size(); i += 4)
-    colours.insert(uint32_t(img.pixels()[i]) << 16 | uint32_t(img.pixels()[i + 1]) << 8 | img.pixels()[i + 2]);
-  EXPECT_GT(colours.size(), 2000u);
-}
-
-TEST_F(GalleryScreenshot, KnownPixelsHaveTheirColours) {
-  const Shot& s = *shot_;
-  // Sky in the top right corner: blue over red.
-  const glm::vec3 sky = s.At(glm::ivec2(kWidth - 8, 6));
-  EXPECT_GT(sky.z, 170.0f);
-  EXPECT_GT(sky.z, sky.x + 40.0f);
-  // The beacon is unlit: its colour (#ffcc33) plus its emission (#332200), whatever the light.
-  const glm::vec3 beacon = s.At(s.Position("Beacon"));
-  EXPECT_NEAR(beacon.x, 255.0f, 8.0f);
-  EXPECT_NEAR(beacon.y, 238.0f, 12.0f);
-  EXPECT_NEAR(beacon.z, 51.0f, 12.0f);
-  // The cab, lit red.
-  const glm::vec3 cab = s.At(s.Position("Truck") + glm::vec3(0.0f, 1.9f, -1.26f));
-  EXPECT_GT(cab.x, 2.0f * cab.y);
-  EXPECT_GT(cab.x, 120.0f);
-  // Grass at the bottom: green.
-  const glm::vec3 grass = s.At(glm::ivec2(kWidth / 2, kHeight - 4));
-  EXPECT_GT(grass.y, grass.x);
-  EXPECT_GT(grass.y, grass.z);
-}
-
-TEST_F(GalleryScreenshot, TheSphereCastsASunShadowOnTheGrass) {
-  const Shot& s = *shot_;
-  const glm::vec3 centre = s.Position("Gloss Sphere");
-  // Where the sun ray through the sphere's centre meets the ground, and 3 m beside it.
-  const glm::vec3 shadow = centre + s.sunDirection * (-centre.y / s.sunDirection.y);
-  const glm::vec3 side = glm::normalize(glm::cross(s.sunDirection, glm::vec3(0, 1, 0)));
-  const glm::vec3 lit = shadow + side * 3.0f;
-  EXPECT_LT(Luma(s.At(shadow)), 0.75f * Luma(s.At(lit))) << "shadow " << Luma(s.At(shadow)) << " lit " << Luma(s.At(lit));
-}
-
-TEST_F(GalleryScreenshot, MirrorAndMonitorShowTheirCamerasRenderTextures) {
-  const Shot& s = *shot_;
-  // Never rendered, their targets would read black; drawn, they show the lit scene.
-  const glm::vec3 mirror = s.At(s.Position("Mirror"));
-  const glm::vec3 monitor = s.At(s.Position("Monitor"));
-  EXPECT_GT(Luma(mirror), 40.0f);
-  EXPECT_GT(Luma(monitor), 40.0f);
+  {
+    SCOPED_TRACE("the sphere casts a sun shadow on the grass");
+    const glm::vec3 centre = s.Position("Gloss Sphere");
+    // Where the sun ray through the sphere's centre meets the ground, and 3 m beside it.
+    const glm::vec3 shadow = centre + s.sunDirection * (-centre.y / s.sunDirection.y);
+    const glm::vec3 side = glm::normalize(glm::cross(s.sunDirection, glm::vec3(0, 1, 0)));
+    const glm::vec3 lit = shadow + side * 3.0f;
+    EXPECT_LT(Luma(s.At(shadow)), 0.75f * Luma(s.At(lit))) << "shadow " << Luma(s.At(shadow)) << " lit " << Luma(s.At(lit));
+  }
+  {
+    SCOPED_TRACE("mirror and monitor show their cameras' render textures");
+    // Never rendered, their targets would read black; drawn, they show the lit scene.
+    EXPECT_GT(Luma(s.At(s.Position("Mirror"))), 40.0f);
+    EXPECT_GT(Luma(s.At(s.Position("Monitor"))), 40.0f);
+  }
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/engine_types.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
 #include "engine/data/registry.h"
 #include "engine/data/scene_builder.h"
 #include "engine/math/rotation.h"

@@ -2,14 +2,14 @@
 // (canvas scale 1/3) and the widgets of its canvas show their colours where the layout puts
 // them. Skipped where no GL context can be made.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include <glm/glm.hpp>
 
+#include "data/temp_content.h"
 #include "engine/app/window.h"
+#include "fixtures/game_run.h"
 #include "engine/render/image_io.h"
 
 namespace haulway_test {
@@ -23,14 +23,14 @@ TEST(CanvasScreenshot, WidgetsShowTheirColours) {
     std::string error;
     if (!engine::Window::Open({}, &error)) GTEST_SKIP() << "no GL context on this machine: " << error;
   }
-  const auto dir = std::filesystem::temp_directory_path() / ("haulway_ui_shot_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto png = dir / "gallery.png";
-  const std::string cmd = std::string("\"") + HAULWAY_BIN + "\" --scene gallery --size 640x360 --frames 3 --data-dir \"" +
-                          (dir / "data").string() + "\" --screenshot \"" + png.string() + "\" > /dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  TempContent dir;
+  const auto png = dir.Path() / "gallery.png";
+  const GameRun run = RunGame("--scene gallery --size 640x360 --frames 3 --data-dir \"" + (dir.Path() / "data").string() +
+                                  "\" --screenshot \"" + png.string() + "\"",
+                              dir.Path() / "log.txt");
+  PrintLogOnFailure printLog(run);
+  ASSERT_EQ(run.code(), 0);
   const auto image = engine::LoadImageFile(png);
-  std::filesystem::remove_all(dir);
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width(), kWidth);
   // Mean of 3 x 3 pixels at a canvas point (1920 x 1080 units, y from the top).

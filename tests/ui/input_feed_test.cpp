@@ -15,7 +15,6 @@ class InputFeed : public ::testing::Test {
  protected:
   InputFeed() : input(engine::Input::Of(rt)) {
     engine::Log::SetEcho(false);
-    input.SetOpenDevices(false);
     scene = &rt.scenes().CreateScene("ui");
     ui = &engine::UiSubsystem::Of(rt);
     engine::GameObject* canvas = scene->CreateObject("Canvas");

@@ -16,7 +16,8 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
+#include "fixtures/game_run.h"
 #include "engine/data/registry.h"
 #include "engine/data/type_builder.h"
 #include "engine/ui/pointer_events.h"
@@ -202,16 +203,14 @@ TEST(UiScenarioBinary, TheGameRunsUiCommands) {
   dir.Write("content/scenes/menu.scene.json", MenuScene(false));
   dir.Write("play.scn", "scene menu\nclick /Canvas/Start\nexpect field /Canvas/Sound Toggle.isOn == false\n"
                         "expect text /Canvas/Title == 开始游戏\nclick /Canvas/Covered\n");
-  const std::string command = std::string(HAULWAY_BIN) + " --headless --seed 1 --data-dir " + (dir.path() / "data").string() +
-                              " --content " + (dir.path() / "content").string() + " --scenario " +
-                              (dir.path() / "play.scn").string() + " 2>" + (dir.path() / "err.txt").string();
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2) << "the last click is covered";
-  std::ifstream in(dir.path() / "err.txt");
-  const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(err.find("play.scn:5"), std::string::npos) << err;
-  EXPECT_NE(err.find("covered by /Canvas/Overlay"), std::string::npos) << err;
+  const GameRun run = RunGame("--headless --seed 1 --data-dir \"" + (dir.path() / "data").string() + "\" --content \"" +
+                                  (dir.path() / "content").string() + "\" --scenario \"" + (dir.path() / "play.scn").string() + "\"",
+                              dir.path() / "log.txt");
+  PrintLogOnFailure printLog(run);
+  ASSERT_TRUE(run.exited());
+  EXPECT_EQ(run.code(), 2) << "the last click is covered";
+  EXPECT_NE(run.log.find("play.scn:5"), std::string::npos);
+  EXPECT_NE(run.log.find("covered by /Canvas/Overlay"), std::string::npos);
 }
 
 }  // namespace

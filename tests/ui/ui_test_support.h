@@ -2,6 +2,8 @@
 // A live scene with one canvas and helpers to hang UI objects under it.
 #include <gtest/gtest.h>
 
+#include "engine/prefs/pref_store.h"
+
 #include <string>
 
 #include <glm/glm.hpp>
@@ -25,6 +27,7 @@ struct RectSpec {
 class UiTest : public ::testing::Test {
  protected:
   UiTest() {
+    rt.SetPrefs(engine::PrefStore::InMemory());
     engine::Log::SetEcho(false);
     engine::Log::Clear();
     scene = &rt.scenes().CreateScene("ui");

@@ -2,6 +2,8 @@
 // 10 t truck from rest to its top speed, watched by several tests, and short cases around it.
 #include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
 
 #include "engine/math/animation_curve.h"
 #include "vehicle/vehicle_test_support.h"
@@ -39,7 +41,8 @@ ThrottleRun FullThrottle() {
   v->gasInput = 1.0f;
   r.params = v->settings;
   const glm::vec3 start = v->transform().position();
-  std::map<const engine::GameObject*, bool> shiftSounds;
+  // By id: a destroyed sound's address is reused by the next one.
+  std::set<std::pair<uint32_t, uint32_t>> shiftSounds;  // (index, generation)
   const double duration = 110.0;
   w.Run(duration, [&] {
     const double t = w.Now();
@@ -59,7 +62,7 @@ ThrottleRun FullThrottle() {
     r.topSpeed = std::max(r.topSpeed, v->speed);
     if (std::abs(t - r.startAt - (duration - 10.0)) < 0.5 * kStep) r.speedTenSecondsBeforeEnd = v->speed;
     for (const auto& c : v->gameObject().children())
-      if (c->name() == "Gear Shifting AudioSource" && !c->destroyed()) shiftSounds[c.get()] = true;
+      if (c->name() == "Gear Shifting AudioSource" && !c->destroyed()) shiftSounds.insert({c->id().index, c->id().generation});
   });
   r.speedAtEnd = v->speed;
   r.finalGear = v->currentGear;

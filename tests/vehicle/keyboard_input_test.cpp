@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <SDL_gamecontroller.h>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -97,16 +96,16 @@ TEST(Keyboard, APadsTriggersAndStickReadAsTheSameAxes) {
   VehicleWorld w;
   VehicleController* v = KeyboardTruck(w);
   const int pad = w.input->AddVirtualPad();
-  w.input->InjectPadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1.0f);
-  w.input->InjectPadAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, -1.0f);
-  w.input->InjectPadButton(pad, SDL_CONTROLLER_BUTTON_B, true);
+  w.input->InjectPadAxis(pad, engine::PadAxis::TriggerRight, 1.0f);
+  w.input->InjectPadAxis(pad, engine::PadAxis::LeftX, -1.0f);
+  w.input->InjectPadButton(pad, engine::PadButton::B, true);
   w.Run(0.5, {}, kFrame);
   EXPECT_NEAR(v->gasInput, 1.0f, 1e-3f);
   EXPECT_NEAR(v->steerInput, -1.0f, 1e-3f);
   EXPECT_EQ(v->boostInput, 1.5f);
-  w.input->InjectPadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.0f);
-  w.input->InjectPadAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.0f);
-  w.input->InjectPadButton(pad, SDL_CONTROLLER_BUTTON_A, true);
+  w.input->InjectPadAxis(pad, engine::PadAxis::TriggerRight, 0.0f);
+  w.input->InjectPadAxis(pad, engine::PadAxis::TriggerLeft, 1.0f);
+  w.input->InjectPadButton(pad, engine::PadButton::A, true);
   w.Run(0.5, {}, kFrame);
   EXPECT_NEAR(v->gasInput, 0.0f, 1e-3f);
   EXPECT_NEAR(v->brakeInput, 1.0f, 1e-3f);

@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "data/temp_content.h"
+#include "engine/app/engine_types.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/data/engine_types.h"
 #include "engine/data/messages.h"
 #include "engine/data/scene_builder.h"
 #include "game/game_types.h"

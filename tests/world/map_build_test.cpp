@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/app/engine_types.h"
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
