@@ -1,7 +1,6 @@
 // The real binary with its store locked by another program for the whole run: a value set
 // meanwhile is on disk once the lock goes during the game's close, or the exit status says not.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdio.h>
 #include <sys/wait.h>
 
@@ -10,6 +9,7 @@
 
 #include "engine/prefs/pref_store.h"
 #include "prefs/temp_dir.h"
+#include "prefs/write_lock.h"
 
 namespace {
 
@@ -20,23 +20,6 @@ std::string Quote(const std::string& s) {
   for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
 }
-
-class Lock {
- public:
-  explicit Lock(const fs::path& file) {
-    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  ~Lock() {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-  }
-  Lock(const Lock&) = delete;
-  Lock& operator=(const Lock&) = delete;
-
- private:
-  sqlite3* db_ = nullptr;
-};
 
 TEST(LockedStoreExitTest, ValueIsOnDiskOrTheExitStatusSaysNot) {
   const struct {
@@ -61,7 +44,7 @@ TEST(LockedStoreExitTest, ValueIsOnDiskOrTheExitStatusSaysNot) {
       fputs("pref-set MyMoney int 500\nexpect pref MyMoney == 500\n", f);
       fclose(f);
     }
-    std::optional<Lock> lock(std::in_place, data / "prefs.sqlite");
+    std::optional<haulway_test::WriteLock> lock(std::in_place, data / "prefs.sqlite");
     const std::string command = Quote(HAULWAY_BIN) + " --headless --content " +
                                 Quote(std::string(HAULWAY_TEST_DIR) + "/fixtures/content") + " --data-dir " +
                                 Quote(data.string()) + " --scenario " + Quote(scenario.string()) + " 2>&1";

@@ -20,6 +20,7 @@
 #include "engine/app/app_lifecycle.h"
 #include "engine/core/log.h"
 #include "prefs/temp_dir.h"
+#include "prefs/write_lock.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ using engine::PrefKind;
 using engine::PrefStore;
 using engine::PrefValue;
 using haulway_test::TempDir;
+using haulway_test::WriteLock;
 namespace fs = std::filesystem;
 
 std::string ReadBytes(const fs::path& path) {
@@ -441,22 +443,6 @@ TEST_F(PrefStoreTest, UnusableDirectoryFallsBackToMemory) {
   store->DeleteAll();
   EXPECT_FALSE(store->HasKey("MyMoney"));
 }
-
-// Another connection holding the write lock makes the store's writes fail like a full disk would.
-class WriteLock {
- public:
-  explicit WriteLock(const fs::path& file) {
-    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  ~WriteLock() {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
 
 TEST_F(PrefStoreTest, FailedWriteIsKeptAndRetriedWithTheNextChange) {
   auto store = OpenStore();
