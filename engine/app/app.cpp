@@ -5,6 +5,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "engine/app/app_lifecycle.h"
 #include "engine/app/command_line.h"
 #include "engine/app/engine_types.h"
 #include "engine/app/input_commands.h"
@@ -31,6 +32,7 @@ namespace engine {
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 constexpr long long kScreenshotFrames = 30;
+constexpr int kExitUnsavedPrefs = 4;
 
 // F12: haulway-YYYYMMDD-HHMMSS.png under the data directory's screenshots/.
 std::filesystem::path ScreenshotPath(const std::filesystem::path& dataDir) {
@@ -61,7 +63,8 @@ std::filesystem::path DefaultDataDir() {
   return std::filesystem::current_path() / "haulway-data";
 }
 
-int RunApp(int argc, char** argv, const AppSetup& setup) {
+namespace {
+int RunUntilClosed(int argc, char** argv, const AppSetup& setup) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   std::optional<CommandLine> cl = ParseCommandLine(args, error);
@@ -108,6 +111,8 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
     sdlInput = std::make_unique<SdlInput>(input);
     window->AddEventListener([edge = sdlInput.get()](const SDL_Event& e) { edge->HandleEvent(e); });
   }
+  if (window)
+    window->AddEventListener([&runtime](const SDL_Event& e) { SavePrefsOnLifecycleEvent(runtime.prefs(), e); });
   AddPhysics(runtime);
   // Sound out of the speakers only for a player at a window; runs and screenshots stay silent.
   AddAudio(runtime, window && cl->screenshot.empty() ? AudioBackendKind::OpenAL : AudioBackendKind::Silent);
@@ -204,6 +209,15 @@ int RunApp(int argc, char** argv, const AppSetup& setup) {
     window->Present();
   }
   return runtime.exitCode();
+}
+}  // namespace
+
+int RunApp(int argc, char** argv, const AppSetup& setup) {
+  const int64_t unsavedBefore = PrefStore::UnsavedAtCloseCount();
+  const int code = RunUntilClosed(argc, argv, setup);
+  // The store closed with the runtime; a value it could not write is a run that lost data.
+  if (code == 0 && PrefStore::UnsavedAtCloseCount() > unsavedBefore) return kExitUnsavedPrefs;
+  return code;
 }
 
 }  // namespace engine

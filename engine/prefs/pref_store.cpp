@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <ctime>
@@ -22,6 +23,18 @@ constexpr int kBusyTimeoutMs = 100;
 constexpr std::array<std::string_view, 3> kCompanionSuffixes{"-wal", "-shm", "-journal"};
 // Enough to get past any burst of names taken within one second.
 constexpr int kMaxAsideAttempts = 1000;
+
+std::atomic<int64_t> unsavedAtClose{0};
+
+bool IsBusy(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::string Plural(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
 
 bool IsCorruption(int rc) {
   int primary = rc & 0xff;
@@ -62,6 +75,20 @@ std::string Timestamp() {
 bool Exists(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// SQLite creates a log and its index to read a WAL file even when it cannot write it, and cannot
+// remove them again. Ours to tidy when they were not there before and the log holds nothing.
+void RemoveCompanionsWeMade(const std::filesystem::path& file, const std::array<bool, 3>& before) {
+  auto companion = [&](std::size_t i) {
+    return std::filesystem::path(file.string() + std::string(kCompanionSuffixes[i]));
+  };
+  std::error_code ec;
+  const std::filesystem::path wal = companion(0), shm = companion(1);
+  if (!before[0] && std::filesystem::is_regular_file(wal, ec) && std::filesystem::file_size(wal, ec) == 0 && !ec)
+    std::filesystem::remove(wal, ec);
+  // The index only describes the log; without one it is rebuilt by whoever opens next.
+  if (!before[1] && !Exists(wal)) std::filesystem::remove(shm, ec);
 }
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
@@ -123,6 +150,14 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::filesystem::path& dir) {
     companionsBefore[i] = Exists(store->path_.string() + std::string(kCompanionSuffixes[i]));
   }
 
+  // SQLite takes an empty file for an empty database; it is more likely a store the disk lost.
+  std::error_code sizeError;
+  if (std::filesystem::is_regular_file(store->path_, sizeError) &&
+      std::filesystem::file_size(store->path_, sizeError) == 0 && !sizeError) {
+    Log::Warning("prefs: the store file " + store->path_.string() +
+                 " is empty (0 bytes); starting with empty preferences");
+  }
+
   std::string error;
   OpenResult result = store->OpenDatabase(error);
   if (result == OpenResult::Corrupt) {
@@ -143,12 +178,38 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::filesystem::path& dir) {
   if (result != OpenResult::Ok) {
     Log::Error("prefs: cannot open " + store->path_.string() + " (" + error +
                "); preferences are kept in memory for this run");
+    RemoveCompanionsWeMade(store->path_, companionsBefore);
     store->path_.clear();
   }
   return store;
 }
 
-PrefStore::~PrefStore() { CloseDatabase(); }
+PrefStore::~PrefStore() {
+  if (!Flush(kCloseWait)) {
+    const std::size_t lost = PendingWriteCount();
+    unsavedAtClose += static_cast<int64_t>(lost);
+    Log::Error("prefs: could not save " + Plural(lost, "changed value", "changed values") + " to " + path_.string() +
+               " before closing (" + lastError_ + "); they are lost");
+  }
+  CloseDatabase();
+}
+
+int64_t PrefStore::UnsavedAtCloseCount() { return unsavedAtClose.load(); }
+
+bool PrefStore::Flush(std::chrono::milliseconds wait) {
+  if (!db_ || PendingWriteCount() == 0) return true;
+  PersistAll("pending changes");
+  if (PendingWriteCount() == 0) return true;
+  if (!IsBusy(lastErrorCode_) || wait.count() <= kBusyTimeoutMs) return false;
+  // Said before the wait, so whoever holds the file knows why the game does not go on.
+  Log::Warning("prefs: " + path_.string() + " is locked by another program; waiting up to " +
+               std::to_string(wait.count()) + " ms to save " +
+               Plural(PendingWriteCount(), "changed value", "changed values"));
+  sqlite3_busy_timeout(db_, static_cast<int>(std::min<int64_t>(wait.count(), std::numeric_limits<int>::max())));
+  PersistAll("pending changes");
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  return PendingWriteCount() == 0;
+}
 
 PrefStore::OpenResult PrefStore::OpenDatabase(std::string& error) {
   int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -423,7 +484,7 @@ void PrefStore::PersistAll(std::string_view what) {
   if (ok && clearPending_) {
     ++writeStatements_;
     ok = sqlite3_step(deleteAll_.get()) == SQLITE_DONE;
-    if (!ok) error = sqlite3_errmsg(db_);
+    if (!ok) NoteFailure(error);
     sqlite3_reset(deleteAll_.get());
   }
   for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) ok = WriteKey(*it, error);
@@ -456,7 +517,7 @@ bool PrefStore::WriteKey(std::string_view key, std::string& error) {
   }
   ++writeStatements_;
   bool ok = sqlite3_step(stmt) == SQLITE_DONE;
-  if (!ok) error = sqlite3_errmsg(db_);
+  if (!ok) NoteFailure(error);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
   return ok;
@@ -464,15 +525,21 @@ bool PrefStore::WriteKey(std::string_view key, std::string& error) {
 
 bool PrefStore::Exec(const char* sql, std::string& error) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  error = sqlite3_errmsg(db_);
+  NoteFailure(error);
   return false;
+}
+
+void PrefStore::NoteFailure(std::string& error) {
+  error = sqlite3_errmsg(db_);
+  lastErrorCode_ = sqlite3_extended_errcode(db_);
+  lastError_ = error;
 }
 
 void PrefStore::ReportWriteFailure(std::string_view what, std::string_view error) {
   // A value rewritten every step would otherwise flood the log while the disk stays full.
   if (failedWrites_++ > 0) return;
   Log::Error("prefs: could not save " + Quoted(what) + " to " + path_.string() + " (" + std::string(error) +
-             "); the value is kept in memory and saved with the next change");
+             "); the value is kept in memory and saved with the next change or when the game closes");
 }
 
 void PrefStore::ReportWriteSuccess() {

@@ -1,8 +1,10 @@
 #pragma once
 // Key-value preference store: every value that outlives a run, one SQLite file per data
 // directory. Reads come from a cache filled at open; a write that changes a value is committed
-// before it returns. Single-threaded: call it from the main loop only.
+// before it returns, or kept pending while another process holds the file and retried with the
+// next change, on Flush and at close. Single-threaded: call it from the main loop only.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -35,6 +37,8 @@ class PrefStore {
   // No file: same behaviour, nothing persists.
   static std::unique_ptr<PrefStore> InMemory();
 
+  // Waits up to kCloseWait for a lock to save what is pending; what still cannot be written is
+  // logged as lost and counted in UnsavedAtCloseCount().
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
@@ -67,6 +71,14 @@ class PrefStore {
   // Keys whose value on disk may differ from the cache after a failed write.
   std::size_t PendingWriteCount() const { return dirty_.size() + (clearPending_ ? 1 : 0); }
 
+  // Writes what failed writes left pending, waiting up to `wait` for another process's lock to
+  // go; true when the file holds every value (always for an in-memory store).
+  bool Flush(std::chrono::milliseconds wait);
+  // Long enough to outlast another program's short transaction on the file.
+  static constexpr std::chrono::milliseconds kCloseWait{5000};
+  // Values closed stores of this process could not write: the app's exit status reports them.
+  static int64_t UnsavedAtCloseCount();
+
  private:
   struct KeyHash {
     using is_transparent = void;
@@ -95,6 +107,7 @@ class PrefStore {
   // One transaction; `what` names the change in a failure message.
   void PersistAll(std::string_view what);
   bool WriteKey(std::string_view key, std::string& error);
+  void NoteFailure(std::string& error);
   bool Exec(const char* sql, std::string& error);
   void ReportWriteFailure(std::string_view what, std::string_view error);
   void ReportWriteSuccess();
@@ -113,6 +126,9 @@ class PrefStore {
   bool hasUnreadRows_ = false;
   // Failed writes since the last success; only the first of a run is logged.
   int64_t failedWrites_ = 0;
+  // The latest failure, for Flush and the message at close.
+  int lastErrorCode_ = 0;
+  std::string lastError_;
   int64_t writeStatements_ = 0;
 };
 

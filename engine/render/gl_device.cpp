@@ -136,6 +136,7 @@ struct ParticleVertex {
 
 struct GlDevice::Impl {
   uint64_t generation = 0;
+  float anisotropy = 1.0f;
   std::map<std::pair<int, unsigned>, SurfaceProgram> programs;
   GLuint skyProgram = 0;
   GLint skyInvViewProj = -1, skyCameraPos = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skySunDir = -1, skySunColor = -1;
@@ -238,8 +239,7 @@ struct GlDevice::Impl {
     if (t.filter == TextureFilter::Mipmapped) {
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+      if (anisotropy > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     } else {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
     }
@@ -427,6 +427,15 @@ struct GlDevice::Impl {
 
 GlDevice::GlDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
+float TextureAnisotropyFor(std::string_view renderer, bool hasExtension) {
+  if (!hasExtension) return 1.0f;
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast"})
+    if (renderer.find(software) != std::string_view::npos) return 1.0f;
+  return 8.0f;
+}
+
+float GlDevice::textureAnisotropy() const { return impl_->anisotropy; }
+
 std::string GlDevice::ContextDescription() {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -444,6 +453,9 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string* error) {
   impl->generation = ++gGenerations;
   gLiveGeneration = impl->generation;
   Impl& d = *impl;
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  d.anisotropy =
+      TextureAnisotropyFor(renderer ? renderer : "", epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"));
   d.skyProgram = gl::LinkProgram("", shaders::kSkyVertex, shaders::kSkyFragment, "sky");
   d.shadowProgram = gl::LinkProgram("", shaders::kShadowVertex, shaders::kShadowFragment, "shadow");
   if (!d.skyProgram || !d.shadowProgram) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,13 +11,16 @@
 #include <cmath>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <regex>
 
+#include "engine/app/app_lifecycle.h"
 #include "engine/core/log.h"
 #include "prefs/temp_dir.h"
+#include "prefs/write_lock.h"
 
 namespace {
 
@@ -26,6 +30,7 @@ using engine::PrefKind;
 using engine::PrefStore;
 using engine::PrefValue;
 using haulway_test::TempDir;
+using haulway_test::WriteLock;
 namespace fs = std::filesystem;
 
 std::string ReadBytes(const fs::path& path) {
@@ -439,22 +444,6 @@ TEST_F(PrefStoreTest, UnusableDirectoryFallsBackToMemory) {
   EXPECT_FALSE(store->HasKey("MyMoney"));
 }
 
-// Another connection holding the write lock makes the store's writes fail like a full disk would.
-class WriteLock {
- public:
-  explicit WriteLock(const fs::path& file) {
-    EXPECT_EQ(sqlite3_open(file.c_str(), &db_), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  }
-  ~WriteLock() {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
 TEST_F(PrefStoreTest, FailedWriteIsKeptAndRetriedWithTheNextChange) {
   auto store = OpenStore();
   store->SetInt("old", 1);
@@ -491,6 +480,143 @@ TEST_F(PrefStoreTest, FailedWriteIsKeptAndRetriedWithTheNextChange) {
   EXPECT_EQ(store->PendingWriteCount(), 0u);
   store = OpenStore();
   EXPECT_EQ(store->Keys(), (std::vector<std::string>{"Tutorial"}));
+}
+
+// What another program reading the file sees for `key`: its value as text, or "missing".
+std::string OnDisk(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string found = "unreadable";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      const int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_ROW) found = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      if (rc == SQLITE_DONE) found = "missing";
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return found;
+}
+
+TEST_F(PrefStoreTest, PendingChangesReachTheFileOnFlushOnceTheLockGoes) {
+  const struct {
+    const char* what;
+    std::function<void(PrefStore&)> change;
+    std::string before, after;  // "MyMoney" on disk while locked and after the flush
+  } cases[] = {
+      {"set", [](PrefStore& s) { s.SetInt("MyMoney", 500); }, "200", "500"},
+      {"set twice", [](PrefStore& s) { s.SetInt("MyMoney", 1); s.SetInt("MyMoney", 2); }, "200", "2"},
+      {"delete", [](PrefStore& s) { s.DeleteKey("MyMoney"); }, "200", "missing"},
+      {"delete all", [](PrefStore& s) { s.DeleteAll(); }, "200", "missing"},
+      {"delete all, then set", [](PrefStore& s) { s.DeleteAll(); s.SetInt("MyMoney", 9); }, "200", "9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto store = OpenStore();
+    store->DeleteAll();
+    store->SetInt("MyMoney", 200);
+    std::optional<WriteLock> lock(std::in_place, StoreFile());
+    c.change(*store);
+    EXPECT_GT(store->PendingWriteCount(), 0u);
+    EXPECT_FALSE(store->Flush(std::chrono::milliseconds(0)));
+    EXPECT_EQ(OnDisk(StoreFile(), "MyMoney"), c.before);
+    lock.reset();
+    EXPECT_TRUE(store->Flush(std::chrono::milliseconds(0)));
+    EXPECT_EQ(store->PendingWriteCount(), 0u);
+    EXPECT_EQ(OnDisk(StoreFile(), "MyMoney"), c.after);
+  }
+}
+
+TEST_F(PrefStoreTest, ClosingSavesWhatALockHeldBack) {
+  const int64_t unsaved = PrefStore::UnsavedAtCloseCount();
+  {
+    auto store = OpenStore();
+    {
+      WriteLock lock(StoreFile());
+      store->SetInt("MyMoney", 500);
+    }
+    EXPECT_EQ(OnDisk(StoreFile(), "MyMoney"), "missing");
+  }
+  EXPECT_EQ(OnDisk(StoreFile(), "MyMoney"), "500");
+  EXPECT_EQ(PrefStore::UnsavedAtCloseCount(), unsaved);
+}
+
+// The events a phone sends before it may stop the app without another frame.
+TEST_F(PrefStoreTest, PauseAndBackgroundEventsSavePendingChanges) {
+  const struct {
+    Uint32 type;
+    bool saves;
+  } cases[] = {
+      {SDL_APP_WILLENTERBACKGROUND, true},
+      {SDL_APP_DIDENTERBACKGROUND, true},
+      {SDL_APP_TERMINATING, true},
+      {SDL_APP_DIDENTERFOREGROUND, false},
+      {SDL_KEYDOWN, false},
+  };
+  auto store = OpenStore();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    {
+      WriteLock lock(StoreFile());
+      store->SetInt("MyMoney", static_cast<int32_t>(c.type));
+    }
+    SDL_Event event{};
+    event.type = c.type;
+    EXPECT_EQ(engine::SavePrefsOnLifecycleEvent(*store, event), c.saves);
+    EXPECT_EQ(store->PendingWriteCount(), c.saves ? 0u : 1u);
+    EXPECT_EQ(OnDisk(StoreFile(), "MyMoney") == std::to_string(c.type), c.saves);
+    store->Flush(std::chrono::milliseconds(0));
+  }
+}
+
+// ---- files left in odd states -----------------------------------------------------------------
+
+TEST_F(PrefStoreTest, EmptyFileIsSaidAndUsedAsANewStore) {
+  WriteBytes(StoreFile(), "");
+  auto store = OpenStore();
+  ASSERT_TRUE(store->IsPersistent());
+  bool said = false;
+  for (const engine::LogLine& line : Log::Lines())
+    said = said || (line.level == LogLevel::Warning && line.text.find(StoreFile().string()) != std::string::npos &&
+                    line.text.find("empty (0 bytes)") != std::string::npos);
+  EXPECT_TRUE(said) << "no warning names the empty file";
+  store->SetInt("MyMoney", 5);
+  store = OpenStore();
+  EXPECT_EQ(store->GetInt("MyMoney"), 5);
+}
+
+// Root writes through any mode bits, so the open runs as nobody in a child when the test is root.
+TEST_F(PrefStoreTest, ReadOnlyFileIsReadAndLeavesNoCompanionsBehind) {
+  {
+    auto store = OpenStore();
+    store->SetInt("MyMoney", 77);
+  }
+  ASSERT_EQ(FilesStartingWith(dir_.Path(), "prefs.sqlite").size(), 1u) << "a clean close leaves the file alone";
+  ASSERT_EQ(chmod(StoreFile().c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir_.Path().c_str(), 0777), 0);
+  // 0: read 77 and was not persistent; anything else: what went wrong.
+  auto openReadOnly = [&]() -> int {
+    auto store = OpenStore();
+    if (store->GetInt("MyMoney") != 77) return 10;
+    if (store->IsPersistent()) return 11;
+    return 0;
+  };
+  int result = -1;
+  if (geteuid() != 0) {
+    result = openReadOnly();
+  } else {
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) _exit(setgid(65534) == 0 && setuid(65534) == 0 ? openReadOnly() : 12);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    result = WEXITSTATUS(status);
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(FilesStartingWith(dir_.Path(), "prefs.sqlite"), std::vector<fs::path>{StoreFile()});
 }
 
 // ---- text form --------------------------------------------------------------------------------
