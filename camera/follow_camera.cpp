@@ -9,6 +9,7 @@
 #include "engine/math/rotation.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "vehicle/drivetrain.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {
@@ -41,7 +42,7 @@ void FollowCamera::Update() {
   const glm::vec3 velocity = playerRigid->velocity();
   const glm::vec3 local = playerCar->transform().InverseTransformDirection(velocity);
   tiltAngle = Lerp(tiltAngle, Clamp(-local.x, -35.0f, 35.0f), 2.0f * dt);
-  if (cam) cam->fieldOfView = Lerp(minimumFOV, maximumFOV, glm::length(velocity) * 3.0f / 150.0f);
+  if (cam) cam->fieldOfView = Lerp(minimumFOV, maximumFOV, drivetrain::SpeedUnits(glm::length(velocity)) / 150.0f);
 }
 
 void FollowCamera::LateUpdate() {
@@ -53,12 +54,12 @@ void FollowCamera::LateUpdate() {
   const float speed = glm::length(velocity);
 
   float wantedYaw = car.eulerAngles().y;
-  if (car.InverseTransformDirection(velocity).z * 3.0f < -10.0f) wantedYaw += 180.0f;
-  if (useSmoothRotation) rotationDamping = Lerp(0.0f, 3.0f, speed * 3.0f / 40.0f);
+  if (drivetrain::SpeedUnits(car.InverseTransformDirection(velocity).z) < -10.0f) wantedYaw += 180.0f;
+  if (useSmoothRotation) rotationDamping = Lerp(0.0f, 3.0f, drivetrain::SpeedUnits(speed) / 40.0f);
   const float yaw = engine::LerpAngle(self.eulerAngles().y, wantedYaw, rotationDamping * dt);
 
   const glm::vec3 carPosition = car.position();
-  const float wantedHeight = carPosition.y + height + Lerp(-1.0f, 0.0f, speed * 3.0f / 20.0f);
+  const float wantedHeight = carPosition.y + height + Lerp(-1.0f, 0.0f, drivetrain::SpeedUnits(speed) / 20.0f);
   const float currentHeight = Lerp(self.position().y, wantedHeight, heightDamping * dt);
 
   glm::vec3 position = carPosition - engine::Euler(0.0f, yaw, 0.0f) * engine::kForward * distance;

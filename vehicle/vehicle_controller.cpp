@@ -1,3 +1,5 @@
+// The drivetrain and handling: engine, clutch and gearbox, differential, brakes, steering, anti-roll
+// bars, body lean, lights, engine sounds, set-up and the data description.
 #include "vehicle/vehicle_controller.h"
 
 #include <cmath>
@@ -14,13 +16,11 @@
 #include "engine/math/math.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/physic_material.h"
-#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/physics/terrain_collider.h"
 #include "engine/physics/wheel_collider.h"
 #include "vehicle/audio_source_factory.h"
+#include "vehicle/drivetrain.h"
 #include "vehicle/renderer_size.h"
-#include "vehicle/terrain_texture_mix.h"
 
 namespace game {
 
@@ -55,14 +55,14 @@ std::array<WheelCollider*, 4> VehicleController::MainWheels() const {
 float VehicleController::FrontWheelSpeed() const {
   const WheelCollider& fl = *FrontLeftWheelCollider;
   const WheelCollider& fr = *FrontRightWheelCollider;
-  return std::abs(fl.rpm() * fl.radius + fr.rpm() * fr.radius) * 0.5f / 3.25f;
+  return drivetrain::WheelSpeed(fl.rpm(), fl.radius, fr.rpm(), fr.radius);
 }
 
 std::string VehicleController::SetupProblem() const {
   if (!rigid) return "has no Rigidbody";
   for (WheelCollider* wc : MainWheels())
     if (!wc) return "needs its four main wheel colliders";
-  return Problem();
+  return settings.Problem();
 }
 
 // ---- creation and start-up ------------------------------------------------------------------
@@ -106,8 +106,8 @@ void VehicleController::Start() {
   MobileGUI();
   SteeringWheelInit();
   SmokeInit();
-  if (useDamage) DamageInit();
-  if (runEngineAtAwake) KillOrStartEngine();
+  if (settings.useDamage) DamageInit();
+  if (settings.runEngineAtAwake) KillOrStartEngine();
 }
 
 void VehicleController::SoundsInitialize() {
@@ -115,11 +115,11 @@ void VehicleController::SoundsInitialize() {
   const auto loop = [&](const char* name, const engine::AudioClipPtr& clip) {
     return AudioSourceFactory::NewAudioSource(self, name, 5.0f, 0.0f, clip, true, true, false);
   };
-  engineSoundOn = loop("Engine Sound On AudioSource", engineClipOn);
-  engineSoundOff = loop("Engine Sound Off AudioSource", engineClipOff);
-  skidSound = loop("Skid Sound AudioSource", asphaltSkidClip);
-  windSound = loop("Wind Sound AudioSource", windClip);
-  brakeSound = loop("Brake Sound AudioSource", brakeClip);
+  engineSoundOn = loop("Engine Sound On AudioSource", settings.engineClipOn);
+  engineSoundOff = loop("Engine Sound Off AudioSource", settings.engineClipOff);
+  skidSound = loop("Skid Sound AudioSource", settings.asphaltSkidClip);
+  windSound = loop("Wind Sound AudioSource", settings.windClip);
+  brakeSound = loop("Brake Sound AudioSource", settings.brakeClip);
 }
 
 void VehicleController::OnDisable() {
@@ -143,7 +143,7 @@ engine::Routine VehicleController::StartEngine() {
   engineRunning = false;
   engineStarting = true;
   engineStartSound = AudioSourceFactory::NewAudioSource(gameObject(), "Engine Start AudioSource", 5.0f, 1.0f,
-                                                        engineStartClip, false, true, true);
+                                                        settings.engineStartClip, false, true, true);
   co_await engine::WaitSeconds(1.0);
   engineRunning = true;
   co_await engine::WaitSeconds(1.0);
@@ -152,11 +152,11 @@ engine::Routine VehicleController::StartEngine() {
 
 engine::Routine VehicleController::ChangingGear(int gear) {
   changingGear = true;
-  if (!gearShiftingClips.empty()) {
-    const int pick = runtime().random().Range(0, static_cast<int>(gearShiftingClips.size()));
-    gearShiftingSound =
-        AudioSourceFactory::NewAudioSource(gameObject(), "Gear Shifting AudioSource", 5.0f, maxGearShiftingSoundVolume,
-                                           gearShiftingClips[static_cast<std::size_t>(pick)], false, true, true);
+  if (!settings.gearShiftingClips.empty()) {
+    const int pick = runtime().random().Range(0, static_cast<int>(settings.gearShiftingClips.size()));
+    gearShiftingSound = AudioSourceFactory::NewAudioSource(
+        gameObject(), "Gear Shifting AudioSource", 5.0f, settings.maxGearShiftingSoundVolume,
+        settings.gearShiftingClips[static_cast<std::size_t>(pick)], false, true, true);
   }
   co_await engine::WaitSeconds(0.5);
   changingGear = false;
@@ -179,28 +179,25 @@ void VehicleController::Engine() {
   const glm::vec3 v = body.velocity();
   const float z = (glm::inverse(body.rotation()) * v).z;
 
-  speed = glm::length(v) * 3.0f;
+  speed = drivetrain::SpeedUnits(glm::length(v));
   acceleration = (z - lastVelocity) / dt;
   lastVelocity = z;
   body.drag = Clamp(acceleration / 50.0f, 0.0f, 0.1f);
-  body.angularDrag = Clamp(speed / maxspeed, 0.0f, 1.0f);
-  steerAngle = Lerp(defSteerAngle, highspeedsteerAngle, speed / highspeedsteerAngleAtspeed) *
-               Clamp01(1.0f - speed / maxspeed + 0.1f);
+  body.angularDrag = Clamp(speed / settings.maxspeed, 0.0f, 1.0f);
+  steerAngle = drivetrain::SteerLock(defSteerAngle, settings.highspeedsteerAngle, settings.highspeedsteerAngleAtspeed,
+                                     settings.maxspeed, speed);
 
   const float w = FrontWheelSpeed();
   const int g = currentGear;
-  const float s = gearSpeed[static_cast<std::size_t>(g)];
+  const float s = settings.gearSpeed[static_cast<std::size_t>(g)];
   const float pedal = reversing ? brakeInput : gasInput;
-  const float c = clutchInput;
-  const float x = Lerp(-(minEngineRPM * static_cast<float>(g + 1)), maxEngineRPM, w / (s * 1.25f));
-  const float target =
-      Clamp((x + minEngineRPM) * (1.0f - c) + c * pedal * maxEngineRPM, minEngineRPM * c, maxEngineRPM);
+  const float target = drivetrain::TargetRPM(settings.minEngineRPM, settings.maxEngineRPM, g, s, w, clutchInput, pedal);
   engineRPM = Lerp(engineRPM, (target + runtime().random().Range(-50.0f, 50.0f)) * fuelInput, 2.0f * dt);
 
-  if (engineRPM < minEngineRPM * 0.5f && !engineStarting && canEngineStall) engineRunning = false;
+  if (engineRPM < settings.minEngineRPM * 0.5f && !engineStarting && settings.canEngineStall) engineRunning = false;
   fuelInput = engineRunning ? 1.0f : 0.0f;
   if (!AIController) reversing = brakeInput > 0.1f && z < 1.0f && canGoReverseNow;
-  if (autoReverse)
+  if (settings.autoReverse)
     canGoReverseNow = true;
   else if (brakeInput < 0.1f && speed < 5.0f)
     canGoReverseNow = true;
@@ -211,49 +208,50 @@ void VehicleController::Engine() {
   for (const auto& wc : allWheelColliders)
     if (wc) wc->wheelDampingRate = damping;
 
-  switch (_wheelTypeChoise) {
+  switch (settings._wheelTypeChoise) {
     case WheelType::FWD:
-      ApplyMotorTorque(*FrontLeftWheelCollider, engineTorque, true);
-      ApplyMotorTorque(*FrontRightWheelCollider, engineTorque, false);
+      ApplyMotorTorque(*FrontLeftWheelCollider, settings.engineTorque, true);
+      ApplyMotorTorque(*FrontRightWheelCollider, settings.engineTorque, false);
       break;
     case WheelType::RWD:
-      ApplyMotorTorque(*RearLeftWheelCollider, engineTorque, true);
-      ApplyMotorTorque(*RearRightWheelCollider, engineTorque, false);
+      ApplyMotorTorque(*RearLeftWheelCollider, settings.engineTorque, true);
+      ApplyMotorTorque(*RearRightWheelCollider, settings.engineTorque, false);
       break;
     case WheelType::AWD:
-      ApplyMotorTorque(*FrontLeftWheelCollider, engineTorque * 0.5f, true);
-      ApplyMotorTorque(*FrontRightWheelCollider, engineTorque * 0.5f, false);
-      ApplyMotorTorque(*RearLeftWheelCollider, engineTorque * 0.5f, true);
-      ApplyMotorTorque(*RearRightWheelCollider, engineTorque * 0.5f, false);
+      ApplyMotorTorque(*FrontLeftWheelCollider, settings.engineTorque * 0.5f, true);
+      ApplyMotorTorque(*FrontRightWheelCollider, settings.engineTorque * 0.5f, false);
+      ApplyMotorTorque(*RearLeftWheelCollider, settings.engineTorque * 0.5f, true);
+      ApplyMotorTorque(*RearRightWheelCollider, settings.engineTorque * 0.5f, false);
       break;
   }
-  if (applyEngineTorqueToExtraRearWheelColliders)
+  if (settings.applyEngineTorqueToExtraRearWheelColliders)
     for (const auto& wc : ExtraRearWheelsCollider)
-      if (wc) ApplyMotorTorque(*wc, engineTorque, true);
+      if (wc) ApplyMotorTorque(*wc, settings.engineTorque, true);
 }
 
 void VehicleController::ApplyMotorTorque(WheelCollider& wc, float torque, bool leftSide) {
-  if (speed > maxspeed || std::abs(FrontLeftWheelCollider->rpm()) > 3000.0f ||
+  if (speed > settings.maxspeed || std::abs(FrontLeftWheelCollider->rpm()) > 3000.0f ||
       std::abs(RearLeftWheelCollider->rpm()) > 3000.0f || !engineRunning)
     torque = 0.0f;
   if (reversing && speed >= 35.0f) torque = 0.0f;
-  if (ASR && std::abs(ForwardSlip(wc)) > 0.35f) torque = 0.0f;
+  if (settings.ASR && std::abs(ForwardSlip(wc)) > 0.35f) torque = 0.0f;
   if (reversing) {
     wc.motorTorque = -torque * brakeInput;
     return;
   }
   const float ratio = leftSide ? differentialRatioLeft : differentialRatioRight;
   const float throttle = Clamp01(gasInput * fuelInput * ratio);
-  wc.motorTorque = torque * (1.0f - clutchInput) * throttle * boostInput *
-                   engineTorqueCurve[static_cast<std::size_t>(currentGear)].Evaluate(speed / maxspeed);
+  wc.motorTorque =
+      torque * (1.0f - clutchInput) * throttle * boostInput *
+      settings.engineTorqueCurve[static_cast<std::size_t>(currentGear)].Evaluate(speed / settings.maxspeed);
 }
 
 void VehicleController::Braking() {
   float b = -1.0f;  // negative: the brakes keep what they have
   if (handbrakeInput > 0.1f && !reversing)
-    b = brake * handbrakeInput;
+    b = settings.brake * handbrakeInput;
   else if (brakeInput > 0.1f)
-    b = reversing ? 0.0f : brake * brakeInput;
+    b = reversing ? 0.0f : settings.brake * brakeInput;
   else if (brakeInput < 0.1f)
     b = 0.0f;
   if (b < 0.0f) return;
@@ -261,27 +259,22 @@ void VehicleController::Braking() {
 }
 
 void VehicleController::ApplyBrakeTorque(WheelCollider& wc, float b) {
-  if (ABS && handbrakeInput < 0.1f && std::abs(ForwardSlip(wc)) > 0.35f) b = 0.0f;
+  if (settings.ABS && handbrakeInput < 0.1f && std::abs(ForwardSlip(wc)) > 0.35f) b = 0.0f;
   wc.brakeTorque = b;
 }
 
 void VehicleController::Differential() {
-  if (!useDifferential) {
+  if (!settings.useDifferential) {
     differentialRatioLeft = differentialRatioRight = 1.0f;
     return;
   }
-  const bool front = _wheelTypeChoise == WheelType::FWD;
+  const bool front = settings._wheelTypeChoise == WheelType::FWD;
   const WheelCollider& left = front ? *FrontLeftWheelCollider : *RearLeftWheelCollider;
   const WheelCollider& right = front ? *FrontRightWheelCollider : *RearRightWheelCollider;
-  const float r = std::abs(right.rpm()), l = std::abs(left.rpm());
-  differentialDifference = Clamp(r - l, -50.0f, 50.0f);
-  if (r + l == 0.0f) {
-    // Both wheels still: the quotients below grow without bound, and the ratios are 1.
-    differentialRatioRight = differentialRatioLeft = 1.0f;
-    return;
-  }
-  differentialRatioRight = Lerp(0.0f, 1.0f, (r + l + 5.0f + differentialDifference) / (r + l));
-  differentialRatioLeft = Lerp(0.0f, 1.0f, (r + l + 5.0f - differentialDifference) / (r + l));
+  const drivetrain::DifferentialShares shares = drivetrain::Differential(left.rpm(), right.rpm());
+  differentialRatioLeft = shares.left;
+  differentialRatioRight = shares.right;
+  differentialDifference = shares.difference;
 }
 
 void VehicleController::AntiRollBars() {
@@ -295,7 +288,7 @@ void VehicleController::AntiRollBars() {
   };
   const auto bar = [&](WheelCollider& left, WheelCollider& right) {
     bool groundedLeft = false, groundedRight = false;
-    const float force = (travel(left, groundedLeft) - travel(right, groundedRight)) * antiRoll;
+    const float force = (travel(left, groundedLeft) - travel(right, groundedRight)) * settings.antiRoll;
     if (groundedLeft) body.AddForceAtPosition(left.transform().up() * -force, left.transform().position());
     if (groundedRight) body.AddForceAtPosition(right.transform().up() * force, right.transform().position());
     return groundedLeft && groundedRight;
@@ -331,7 +324,7 @@ void VehicleController::Update() {
   for (const auto& wc : allWheelColliders)
     if (wc) WheelCamber(*wc);
   Sounds();
-  if (useDamage) Damage();
+  if (settings.useDamage) Damage();
   if (chassis) Chassis();
   if (dashBoard && canControl) DashboardGUI();
 }
@@ -340,47 +333,25 @@ void VehicleController::ApplySteering(WheelCollider& wc) {
   wc.steerAngle = Clamp(steerAngle * steerInput, -steerAngle, steerAngle);
 }
 
-void VehicleController::KeyboardControlling() {
-  const float dt = runtime().time().deltaTime();
-  const engine::Input& in = *input_;
-  if (in.GetKeyDown("I")) KillOrStartEngine();
-  const float vertical = in.GetAxis("Vertical");
-  gasInput = Lerp(gasInput, changingGear ? 0.0f : Clamp01(vertical), dt * 40.0f);
-  brakeInput = Lerp(brakeInput, -Clamp(vertical, -1.0f, 0.0f), dt * 40.0f);
-  handbrakeInput = in.GetAxis("Jump");
-  steerInput = Lerp(steerInput, in.GetAxis("Horizontal"), dt * 40.0f);
-  ApplySteering(*FrontLeftWheelCollider);
-  ApplySteering(*FrontRightWheelCollider);
-  boostInput = in.GetButton("Fire2") ? 1.5f : 1.0f;
-  // Only the on-screen path switches the head-light objects; without this the key L would
-  // change nothing one could see.
-  for (const auto& light : headLights)
-    if (light) light->SetActive(headLightsOn);
-}
-
 void VehicleController::GearBox() {
   const float dt = runtime().time().deltaTime();
   const float pedal = reversing ? brakeInput : gasInput;
-  if (speed > gearSpeed[0]) {
-    clutchInput = Lerp(clutchInput, changingGear ? 1.0f : 0.0f, dt * 10.0f);
-  } else if (handbrakeInput >= 0.1f) {
-    clutchInput = Lerp(clutchInput, 1.0f, dt * 10.0f);
-  } else {
-    const float t = Lerp(0.25f, 0.0f, FrontWheelSpeed() / gearSpeed[0]);
-    clutchInput = Lerp(clutchInput, Lerp(1.0f, t, pedal), dt * 50.0f);
-  }
-  clutchInput = Clamp01(clutchInput);
+  clutchInput = drivetrain::Clutch(clutchInput, speed, settings.gearSpeed[0], changingGear, handbrakeInput >= 0.1f,
+                                   FrontWheelSpeed(), pedal, dt);
 
   const auto shift = [&](int gear) { StartCoroutine(ChangingGear(gear)); };
-  if (automaticGear) {
-    if (currentGear < totalGears - 1 && !changingGear &&
-        speed >= gearSpeed[static_cast<std::size_t>(currentGear)] * 1.1f && FrontLeftWheelCollider->rpm() > 0.0f)
+  if (settings.automaticGear) {
+    if (currentGear < settings.totalGears - 1 && !changingGear &&
+        speed >= settings.gearSpeed[static_cast<std::size_t>(currentGear)] * 1.1f &&
+        FrontLeftWheelCollider->rpm() > 0.0f)
       shift(currentGear + 1);
-    if (currentGear >= 1 && !changingGear && speed < gearSpeed[static_cast<std::size_t>(currentGear - 1)] * 0.9f)
+    if (currentGear >= 1 && !changingGear &&
+        speed < settings.gearSpeed[static_cast<std::size_t>(currentGear - 1)] * 0.9f)
       shift(currentGear - 1);
     return;
   }
-  if (currentGear < totalGears - 1 && !changingGear && input_->GetButtonDown("KDRShiftUp")) shift(currentGear + 1);
+  if (currentGear < settings.totalGears - 1 && !changingGear && input_->GetButtonDown("KDRShiftUp"))
+    shift(currentGear + 1);
   // Not during a shift either: two overlapping shifts would end two gears away.
   if (currentGear >= 1 && !changingGear && input_->GetButtonDown("KDRShiftDown")) shift(currentGear - 1);
 }
@@ -397,25 +368,26 @@ void VehicleController::Sounds() {
   const float dt = runtime().time().deltaTime();
   const float pedal = reversing ? brakeInput : gasInput;
   const float d = dt * 50.0f;
-  const float enginePitch = Lerp(minEngineSoundPitch, maxEngineSoundPitch, engineRPM / maxEngineRPM);
+  const float enginePitch =
+      Lerp(settings.minEngineSoundPitch, settings.maxEngineSoundPitch, engineRPM / settings.maxEngineRPM);
   const auto pitchTowards = [&](engine::AudioSource& s) {
     s.pitch = Lerp(s.pitch, engineRunning ? enginePitch : 0.0f, d);
   };
   if (engine::AudioSource* s = engineSoundOn.get()) {
-    s->volume = Lerp(s->volume, Clamp(pedal, minEngineSoundVolume, maxEngineSoundVolume), d);
+    s->volume = Lerp(s->volume, Clamp(pedal, settings.minEngineSoundVolume, settings.maxEngineSoundVolume), d);
     pitchTowards(*s);
   }
   if (engine::AudioSource* s = engineSoundOff.get()) {
-    s->volume = Lerp(s->volume, Clamp(1.0f - pedal, minEngineSoundVolume, 0.5f), d);
+    s->volume = Lerp(s->volume, Clamp(1.0f - pedal, settings.minEngineSoundVolume, 0.5f), d);
     pitchTowards(*s);
   }
   if (engine::AudioSource* s = windSound.get()) {
-    s->volume = Lerp(0.0f, maxWindSoundVolume, speed / maxspeed);
+    s->volume = Lerp(0.0f, settings.maxWindSoundVolume, speed / settings.maxspeed);
     s->pitch = runtime().random().Range(0.9f, 1.1f);
   }
   if (engine::AudioSource* s = brakeSound.get()) {
     s->volume = reversing ? 0.0f
-                          : Lerp(0.0f, maxBrakeSoundVolume,
+                          : Lerp(0.0f, settings.maxBrakeSoundVolume,
                                  Clamp01(brakeInput) * Lerp(0.0f, 1.0f, FrontLeftWheelCollider->rpm() / 50.0f));
   }
 }
@@ -431,14 +403,14 @@ void VehicleController::Chassis() {
     body.SetCenterOfMass({marker.x * scale.x, Lerp(marker.y, wheelY, speed / 120.0f) * scale.y, marker.z * scale.z});
   }
   const glm::vec3 angular = body.angularVelocity();
-  verticalLean = Clamp(Lerp(verticalLean, angular.x * chassisVerticalLean, dt * 3.0f), -3.0f, 3.0f);
+  verticalLean = Clamp(Lerp(verticalLean, angular.x * settings.chassisVerticalLean, dt * 3.0f), -3.0f, 3.0f);
 
   const float slip = Clamp(SidewaysSlip(*RearRightWheelCollider), -1.0f, 1.0f);
   const glm::quat toLocal = glm::inverse(body.rotation());
   const glm::vec3 a = toLocal * angular;
   const float z = (toLocal * body.velocity()).z;
-  const float target =
-      z >= 0.0f ? a.y * chassisHorizontalLean : (slip > 0.0f ? -1.0f : 1.0f) * std::abs(a.y) * chassisHorizontalLean;
+  const float target = z >= 0.0f ? a.y * settings.chassisHorizontalLean
+                                 : (slip > 0.0f ? -1.0f : 1.0f) * std::abs(a.y) * settings.chassisHorizontalLean;
   horizontalLean = Clamp(Lerp(horizontalLean, target, dt * 3.0f), -3.0f, 3.0f);
 
   if (std::isfinite(verticalLean) && std::isfinite(horizontalLean) && !engine::Approximately(verticalLean, 0.0f) &&
@@ -446,94 +418,6 @@ void VehicleController::Chassis() {
     engine::Transform& t = chassis->transform();
     t.SetLocalRotation(engine::Euler(verticalLean, t.localRotation().y + angular.z, horizontalLean));
   }
-}
-
-// ---- ground surface and skid sound ----------------------------------------------------------
-
-void VehicleController::GroundPhysicsMaterial() {
-  if (!skidSound) return;
-  const WheelCollider& wheel = *FrontRightWheelCollider;
-  // The nearest surface below that is not the vehicle itself: the wheel may sit inside the
-  // body's hull. Trigger volumes (stations, zones) are no ground.
-  const engine::RaycastHit* ground = nullptr;
-  const std::vector<engine::RaycastHit> hits =
-      engine::Physics::RaycastAll(runtime(), wheel.transform().position(), -wheel.transform().up(), engine::kInfinity,
-                                  engine::kDefaultRaycastLayers, engine::QueryTriggerInteraction::Ignore);
-  for (const engine::RaycastHit& hit : hits)
-    if (hit.collider && (!rigid || hit.collider->attachedRigidbody() != rigid.get())) {
-      ground = &hit;
-      break;
-    }
-
-  GroundMaterial surface = GroundMaterial::Asphalt;
-  if (ground) {
-    const bool onTerrain = dynamic_cast<engine::TerrainCollider*>(ground->collider) ||
-                           ground->collider->gameObject().GetComponent<engine::TerrainCollider>();
-    if (UseTerrainSplatMapForGroundPhysic && onTerrain) {
-      const std::vector<float> w = TerrainTextureMix::GetTextureMix(scene(), transform().position());
-      const auto weight = [&](std::size_t layer) { return layer < w.size() ? w[layer] : 0.0f; };
-      if (weight(0) > 0.5f)
-        surface = GroundMaterial::Asphalt;
-      else if (weight(1) > 0.5f)
-        surface = GroundMaterial::Sand;
-      else if (weight(2) > 0.5f)
-        surface = GroundMaterial::Grass;
-      else
-        return;  // a blend of layers keeps the last surface
-    } else {
-      const std::string& name = ground->collider->material().name;
-      if (grassPhysicsMaterial && name == grassPhysicsMaterial->name + " (Instance)")
-        surface = GroundMaterial::Grass;
-      else if (sandPhysicsMaterial && name == sandPhysicsMaterial->name + " (Instance)")
-        surface = GroundMaterial::Sand;
-    }
-  }
-
-  _groundMaterial = surface;
-  switch (surface) {
-    case GroundMaterial::Grass:
-      SetSkidVolume(grassSkidClip, surface, Lerp(0.0f, 0.35f, speed / 35.0f));
-      break;
-    case GroundMaterial::Sand:
-      SetSkidVolume(sandSkidClip, surface, Lerp(0.0f, 0.35f, speed / 35.0f));
-      break;
-    case GroundMaterial::Asphalt:
-      SetSkidVolume(asphaltSkidClip, surface, 0.0f);
-      break;
-  }
-}
-
-void VehicleController::SetSkidVolume(const engine::AudioClipPtr& clip, GroundMaterial ground, float minSpeed) {
-  engine::AudioSource& source = *skidSound;
-  if (source.clip != clip) {
-    source.clip = clip;
-    if (source.isActiveAndEnabled()) source.Play();
-  }
-  const auto slips = [](const WheelCollider& wc) {
-    WheelHit hit;
-    if (!wc.GetGroundHit(hit)) return glm::vec2(0.0f);
-    return glm::vec2(std::abs(hit.sidewaysSlip), std::abs(hit.forwardSlip));
-  };
-  const glm::vec2 f = slips(*FrontRightWheelCollider);
-  const glm::vec2 r = slips(*RearRightWheelCollider);
-  const float v = glm::length(rigid->velocity());
-  const float dt = runtime().time().deltaTime();
-  float volume = source.volume;
-  if (ground != GroundMaterial::Asphalt) {
-    const bool rolling = f.x > 0.2f || r.x > 0.2f || f.y > 0.7f || r.y > 0.7f || v > 5.0f;
-    if (rolling && v > 1.0f)
-      volume = Clamp((f.x + r.x) / 10.0f + f.y + r.y * 0.5f, minSpeed, 1.0f);
-    else
-      volume -= dt * 1.25f;
-  } else {
-    const bool skidding = f.x > 0.25f || r.x > 0.25f || f.y > 0.7f || r.y > 0.7f;
-    if (skidding && v > 1.0f)
-      volume = Clamp(f.x + r.x / 10.0f + f.y + r.y * 0.5f, 0.0f, 1.0f);
-    else
-      volume -= dt * 1.5f;
-  }
-  // A source's volume is 0..1.
-  source.volume = Clamp01(volume);
 }
 
 // ---- set-up -----------------------------------------------------------------------------------
@@ -556,7 +440,7 @@ void VehicleController::CreateWheelColliders() {
       {RearLeftWheelTransform.get(), &RearLeftWheelCollider},
       {RearRightWheelTransform.get(), &RearRightWheelCollider},
   }};
-  const WheelColliderTemplate& w = wheelColliderTemplate;
+  const WheelColliderTemplate& w = settings.wheelColliderTemplate;
   for (const auto& [model, slot] : wheels) {
     if (!model) continue;
     engine::GameObject* o = scene().CreateObject(model->name(), holder);
@@ -570,8 +454,8 @@ void VehicleController::CreateWheelColliders() {
     // The collider's centre is the wheel at full compression: lifted so that the wheel rests
     // where its model is.
     wc->center = glm::vec3(0.0f, (1.0f - w.suspensionSpring.targetPosition) * w.suspensionDistance, 0.0f);
-    wc->forwardFriction = forwardFriction;
-    wc->sidewaysFriction = sidewaysFriction;
+    wc->forwardFriction = settings.forwardFriction;
+    wc->sidewaysFriction = settings.sidewaysFriction;
     AddWheelSkidmarks(*o);
     *slot = wc;
   }
@@ -632,6 +516,7 @@ void VehicleController::Describe(engine::TypeBuilder<VehicleController>& t) {
   t.Field("clutchInput", &V::clutchInput);
   t.Field("fuelInput", &V::fuelInput);
   t.Field("boostInput", &V::boostInput);
+  t.Field("steerAngle", &V::steerAngle);
   t.Field("defSteerAngle", &V::defSteerAngle);
   t.Field("differentialRatioRight", &V::differentialRatioRight);
   t.Field("differentialRatioLeft", &V::differentialRatioLeft);
@@ -647,6 +532,8 @@ void VehicleController::Describe(engine::TypeBuilder<VehicleController>& t) {
   t.Field("_groundMaterial", &V::_groundMaterial);
   t.Field("UseTerrainSplatMapForGroundPhysic", &V::UseTerrainSplatMapForGroundPhysic);
   t.Field("steeringWheelIsTouching", &V::steeringWheelIsTouching);
+  // Each setting by its own name, after "parameters" so that it goes over the set read whole.
+  t.Fields(&V::settings);
   t.Method("KillOrStartEngine", &V::KillOrStartEngine);
   t.Method("CreateWheelColliders", &V::CreateWheelColliders);
 }

@@ -13,8 +13,10 @@
 // Starting the engine (1 s of cranking, then 1 s in which it cannot stall) and shifting (0.5 s
 // with the clutch open) are timed routines; `engineStarting` and `changingGear` say they run.
 //
-// The vehicle's make-up is its VehicleParameters (inherited, so `maxspeed`, `engineTorque` and
-// the rest read as fields here); scene data gives them as "parameters" (a file or an object).
+// The vehicle's make-up is its `settings` (VehicleParameters), which play never changes; scene
+// data gives them as "parameters" (a file or an object), and each also as a field of this
+// component of its own name ("maxspeed": 90 over the file's value). What the drive changes, the
+// current steering lock included, is state of its own below.
 #include <array>
 #include <memory>
 #include <string_view>
@@ -54,7 +56,7 @@ inline constexpr std::array<std::pair<std::string_view, GroundMaterial>, 3> Enum
   return {{{"Asphalt", GroundMaterial::Asphalt}, {"Grass", GroundMaterial::Grass}, {"Sand", GroundMaterial::Sand}}};
 }
 
-class VehicleController : public engine::Component, public VehicleParameters {
+class VehicleController : public engine::Component {
  public:
   VehicleController();
   ~VehicleController() override;
@@ -62,9 +64,9 @@ class VehicleController : public engine::Component, public VehicleParameters {
   // The most recently created controller.
   static inline engine::Ref<VehicleController> instance;
 
-  // The parameters in data (see VehicleParametersSlot); they live in this object's base.
-  VehicleParametersSlot parameters{*this};
-  void ApplyParameters(const VehicleParameters& p) { static_cast<VehicleParameters&>(*this) = p; }
+  VehicleParameters settings;
+  // The settings in data (see VehicleParametersSlot); a set read whole also resets the lock.
+  VehicleParametersSlot parameters{settings, [this] { steerAngle = settings.steerAngle; }};
 
   // ---- control and mode flags ----
   engine::Ref<engine::Rigidbody> rigid;  // the body on this object, taken at start
@@ -116,7 +118,8 @@ class VehicleController : public engine::Component, public VehicleParameters {
   float boostInput = 1.0f;      // torque factor 1..1.5
 
   // ---- steering, brakes, chassis state ----
-  float defSteerAngle = 0.0f;  // low-speed lock, copied from steerAngle at start
+  float steerAngle = VehicleParameters{}.steerAngle;  // the current lock, recomputed every step
+  float defSteerAngle = 0.0f;                         // low-speed lock, copied from steerAngle at start
   float differentialRatioRight = 0.0f, differentialRatioLeft = 0.0f, differentialDifference = 0.0f;
   float resetTime = 0.0f;                   // seconds overturned
   engine::Ref<engine::GameObject> chassis;  // the body model that leans
@@ -175,31 +178,31 @@ class VehicleController : public engine::Component, public VehicleParameters {
   // Each is called in its place by the passes above and does nothing until that work lands;
   // without it the vehicle drives from the input fields as written by code (traffic, tests).
   // Driver input: reading the on-screen buttons, tilt, the on-screen wheel and the keyboard.
-  void WidgetKitControlling() {}
-  void UIControlling() {}
-  void MobileSteeringInputs() {}
-  void SteeringWheelControlling() {}
+  void WidgetKitControlling();
+  void UIControlling();
+  void MobileSteeringInputs();
+  void SteeringWheelControlling();
   // Keys and pads through the axes "Vertical", "Horizontal", "Jump" and the button "Fire2"; I
   // starts or stops the engine.
   void KeyboardControlling();
-  void FindDriveButtons() {}  // the on-screen button components of the chosen family
-  void MobileGUI() {}
-  void SteeringWheelInit() {}
+  void FindDriveButtons();  // the on-screen button components of the chosen family
+  void MobileGUI();
+  void SteeringWheelInit();
   // Effects: visual wheels, camber, righting an overturned vehicle, dents, smoke.
-  void ResetCar() {}
-  void WheelAlign() {}
-  void WheelCamber(engine::WheelCollider&) {}
-  void Damage() {}
-  void SmokeInit() {}
-  void DamageInit() {}
-  void SmokeWeedEveryday(GroundMaterial) {}
+  void ResetCar();
+  void WheelAlign();
+  void WheelCamber(engine::WheelCollider& wc);
+  void Damage();
+  void SmokeInit();
+  void DamageInit();
+  void SmokeWeedEveryday(GroundMaterial ground);
   // Ground surface, skid sound and dashboard; skid marks on new wheel colliders.
   // The surface under the front-right wheel (terrain layers or collider material) sets
   // `_groundMaterial` and the skid sound.
   void GroundPhysicsMaterial();
   void SetSkidVolume(const engine::AudioClipPtr& clip, GroundMaterial ground, float minSpeed);
-  void DashboardGUI() {}
-  void AddWheelSkidmarks(engine::GameObject&) {}
+  void DashboardGUI();
+  void AddWheelSkidmarks(engine::GameObject& wheel);
 
  private:
   // Front wheels' rim speed in the game's speed unit (from rpm and radius).

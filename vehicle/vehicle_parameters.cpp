@@ -161,11 +161,13 @@ void Codec<game::VehicleParametersSlot>::Read(game::VehicleParametersSlot& v, co
     const std::string name = j.get<std::string>();
     game::ReadFileAt(*ctx.runtime, name, v.target(), 0, ctx, true);
     v.fileName = name;
+    v.Read();
     return;
   }
   std::string base;
   game::ReadObjectAt(j, v.target(), ctx, 0, &base, true);
   if (!base.empty()) v.fileName = base;
+  v.Read();
 }
 
 Json Codec<game::VehicleParametersSlot>::Write(const game::VehicleParametersSlot& v) {

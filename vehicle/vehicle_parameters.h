@@ -2,13 +2,13 @@
 // What a vehicle is, as plain data: engine, gearbox, drive, brakes, steering, chassis, tyre
 // templates and sounds. Each truck, the bus and every traffic car is one file,
 // content/vehicles/NAME.json, whose fields are the names below; a file may start from another
-// with "base" and change only what differs. A VehicleController is its parameters plus the state
-// of the drive (VehicleController inherits this struct, so the game's code reads
-// `controller.maxspeed` as it reads `controller.speed`).
+// with "base" and change only what differs. A VehicleController holds them as its `settings`,
+// apart from the state of the drive.
 //
 // Angles in degrees, torques in N·m per wheel, speeds in the game's speed unit (|v| × 3),
 // revolutions per minute.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,7 +67,7 @@ struct VehicleParameters {
   float maxspeed = 220.0f;
 
   // ---- steering, brakes, chassis ----
-  float steerAngle = 40.0f;  // low-speed lock; the controller recomputes it every step
+  float steerAngle = 40.0f;  // low-speed lock; the controller's current lock starts here
   float highspeedsteerAngle = 6.0f;
   float highspeedsteerAngleAtspeed = 80.0f;
   float antiRoll = 10000.0f;  // N per unit of travel difference
@@ -115,15 +115,21 @@ struct VehicleParameters {
 // Written back, it is the whole set of current values.
 class VehicleParametersSlot {
  public:
-  explicit VehicleParametersSlot(VehicleParameters& target) : target_(&target) {}
+  // `read` runs after data has set the parameters.
+  explicit VehicleParametersSlot(VehicleParameters& target, std::function<void()> read = {})
+      : target_(&target), read_(std::move(read)) {}
   VehicleParametersSlot(const VehicleParametersSlot&) = delete;
   VehicleParametersSlot& operator=(const VehicleParametersSlot&) = delete;
 
   VehicleParameters& target() const { return *target_; }
+  void Read() const {
+    if (read_) read_();
+  }
   std::string fileName;  // the file last read whole or as a base; empty for inline values
 
  private:
   VehicleParameters* target_;
+  std::function<void()> read_;
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/wheel_collider.h"
+#include "vehicle/drivetrain.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {
@@ -40,11 +41,11 @@ float PadValue(float value) {
   return std::copysign(std::min(1.0f, kDeadZone + a * (1.0f - kDeadZone)), value);
 }
 
-// The steering lock the controller gives at `speedUnits` (its physics-step formula).
+// The steering lock the controller gives at `speedUnits`.
 float LockAt(const VehicleController& v, float speedUnits) {
   const float low = v.defSteerAngle > 0.0f ? v.defSteerAngle : v.steerAngle;
-  return engine::Lerp(low, v.highspeedsteerAngle, speedUnits / v.highspeedsteerAngleAtspeed) *
-         Clamp01(1.0f - speedUnits / v.maxspeed + 0.1f);
+  const VehicleParameters& p = v.settings;
+  return drivetrain::SteerLock(low, p.highspeedsteerAngle, p.highspeedsteerAngleAtspeed, p.maxspeed, speedUnits);
 }
 
 engine::GameObject* PlayerVehicle(engine::Runtime& rt) {
@@ -120,7 +121,7 @@ void VirtualDriver::BuildPath() {
 void VirtualDriver::PlanSpeeds(const VehicleController& vehicle) {
   const std::size_t n = path_.size();
   if (n < 2) return;
-  const float top = maxSpeed / 3.0f;
+  const float top = drivetrain::MetresPerSecond(maxSpeed);
   const auto heading = [&](std::size_t i) {
     const std::size_t a = std::min(i, n - 2);
     const glm::vec2 d = path_[a + 1].p - path_[a].p;
@@ -130,8 +131,8 @@ void VirtualDriver::PlanSpeeds(const VehicleController& vehicle) {
   const auto lockSpeed = [&](float r) {
     const float needed = std::atan(wheelBase_ / r) * engine::kRad2Deg * kLockMargin;
     float best = kMinSpeed;
-    for (float u = 0.0f; u <= vehicle.maxspeed; u += 1.0f)
-      if (LockAt(vehicle, u) >= needed) best = std::max(best, u / 3.0f);
+    for (float u = 0.0f; u <= vehicle.settings.maxspeed; u += 1.0f)
+      if (LockAt(vehicle, u) >= needed) best = std::max(best, drivetrain::MetresPerSecond(u));
     return best;
   };
   constexpr std::size_t kWindow = 4;  // samples each side over which the bend is measured
@@ -352,7 +353,7 @@ void VirtualDriver::Update() {
   float wanted = PlannedSpeedAt(here);
   const float ahead = speedNow * 1.0f + 2.0f;
   for (float s = 0.0f; s <= ahead; s += kSpacing) wanted = std::min(wanted, PlannedSpeedAt(here + s));
-  targetSpeed = wanted * 3.0f;
+  targetSpeed = drivetrain::SpeedUnits(wanted);
 
   const float dt = runtime().time().deltaTime();
   const float error = wanted - forward;

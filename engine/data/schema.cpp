@@ -71,14 +71,23 @@ Json WritePath(const GameObject* object) { return object ? Json(object->Path()) 
 void ReadFields(const ClassSchema& schema, void* self, const Json& object, LoadContext& ctx,
                 std::initializer_list<std::string_view> skipKeys) {
   const std::string outer = ctx.field;
+  const auto at = [&](const std::string& key) { ctx.field = outer.empty() ? key : outer + "." + key; };
   for (const auto& [key, value] : object.items()) {
     bool skip = false;
     for (std::string_view k : skipKeys) skip = skip || k == key;
+    at(key);
+    if (!skip && !schema.Field(key)) ctx.Fail("unknown field of " + schema.name);
+  }
+  // In the order the type describes its fields, not the keys' order: a field that sets many
+  // (a whole parameter set) comes first, and the fields that change one of them come after.
+  for (const FieldInfo& f : schema.fields) {
+    const auto it = object.find(f.name);
+    if (it == object.end()) continue;
+    bool skip = false;
+    for (std::string_view k : skipKeys) skip = skip || k == f.name;
     if (skip) continue;
-    ctx.field = outer.empty() ? key : outer + "." + key;
-    const FieldInfo* f = schema.Field(key);
-    if (!f) ctx.Fail("unknown field of " + schema.name);
-    f->read(self, value, ctx);
+    at(f.name);
+    f.read(self, *it, ctx);
   }
   ctx.field = outer;
 }

@@ -56,6 +56,28 @@ class TypeBuilder {
     return *this;
   }
 
+  // Every field of a described member struct, under its own name, as a field of this type;
+  // a name this type has already described stays its own.
+  template <class S, class C>
+  TypeBuilder& Fields(S C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "the member must belong to the described type or a base");
+    for (const FieldInfo& inner : SchemaOf<S>().fields) {
+      if (s_.Field(inner.name)) continue;
+      FieldInfo f = inner;
+      f.read = [member, read = inner.read](void* self, const Json& j, LoadContext& ctx) {
+        read(&(static_cast<T*>(self)->*member), j, ctx);
+      };
+      f.write = [member, write = inner.write](const void* self) {
+        return write(&(static_cast<const T*>(self)->*member));
+      };
+      f.copy = [member, copy = inner.copy](void* self, const void* original, const Remap& remap) {
+        copy(&(static_cast<T*>(self)->*member), &(static_cast<const T*>(original)->*member), remap);
+      };
+      s_.fields.push_back(std::move(f));
+    }
+    return *this;
+  }
+
   template <class R, class C>
   TypeBuilder& Method(std::string name, R (C::*fn)()) {
     static_assert(std::is_base_of_v<C, T>);

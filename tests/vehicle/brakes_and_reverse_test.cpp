@@ -48,7 +48,7 @@ BrakeRun MakeBrakeRun() {
   for (engine::WheelCollider* wc : MainWheels(*v)) brakedLoad += wc->sprungMass();
   const float mass = Body(*v).mass;
   const float r0 = v->FrontLeftWheelCollider->radius;
-  r.torqueDistance = (mass + wheelInertia) * r.v0 * r.v0 * r0 / (2.0f * 4.0f * v->brake);
+  r.torqueDistance = (mass + wheelInertia) * r.v0 * r.v0 * r0 / (2.0f * 4.0f * v->settings.brake);
   const float mu = v->FrontLeftWheelCollider->forwardFriction.Peak();
   r.gripDistance = r.v0 * r.v0 / (2.0f * mu * kGravity * brakedLoad / mass);
 
@@ -61,7 +61,7 @@ BrakeRun MakeBrakeRun() {
       if (v->lastVelocity >= 1.0f) {
         ++r.forwardSteps;
         bool all = true;
-        for (engine::WheelCollider* wc : main) all = all && wc->brakeTorque == v->brake;
+        for (engine::WheelCollider* wc : main) all = all && wc->brakeTorque == v->settings.brake;
         r.brakedForwardSteps += all;
       }
       return;
@@ -126,11 +126,11 @@ TEST(SlipGuards, CutTheTorqueOfAWheelSlippingMoreThan035AndOnlyThen) {
     VehicleWorld w;
     VehicleController* v = w.Truck({0, 0, -1900}, {}, [&](VehicleController& t) {
       if (c.braking) {
-        t.brake = 60000.0f;
-        t.ABS = c.guard;
+        t.settings.brake = 60000.0f;
+        t.settings.ABS = c.guard;
       } else {
-        t.engineTorque = 60000.0f;
-        t.ASR = c.guard;
+        t.settings.engineTorque = 60000.0f;
+        t.settings.ASR = c.guard;
       }
     });
     if (c.braking) {
@@ -156,7 +156,7 @@ TEST(SlipGuards, CutTheTorqueOfAWheelSlippingMoreThan035AndOnlyThen) {
         const bool slipped = before[i] > 0.35f;
         slipping += slipped;
         if (c.braking) {
-          wrong += wheels[i]->brakeTorque != (c.guard && slipped ? 0.0f : v->brake);
+          wrong += wheels[i]->brakeTorque != (c.guard && slipped ? 0.0f : v->settings.brake);
         } else if (slipped) {
           if (c.guard)
             wrong += wheels[i]->motorTorque != 0.0f;
@@ -201,7 +201,7 @@ TEST(Handbrake, HoldsTheTruckOnTheTenPercentSlopeForAMinuteWhenStrongEnough) {
     VehicleController* v = w.Truck(pose.position, pose.rotation, [&](VehicleController& t) {
       // Total torque that balances the slope: 0.0995 · M · g · r.
       const float needed = 0.0995f * 10000.0f * kGravity * 0.52f;
-      if (c.brakeShare > 0) t.brake = c.brakeShare * needed / 4.0f;
+      if (c.brakeShare > 0) t.settings.brake = c.brakeShare * needed / 4.0f;
     });
     v->handbrakeInput = 1.0f;
     w.Run(3.0);  // settles on its springs; the engine starts and idles

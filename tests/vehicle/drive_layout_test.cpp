@@ -32,11 +32,11 @@ TEST(DriveLayout, EachDrivenWheelGetsItsShareOfTheEngineTorque) {
                                     << " differential " << c.useDifferential);
     VehicleWorld w;
     VehicleController* v = w.Truck({}, {}, [&](VehicleController& t) {
-      t._wheelTypeChoise = c.drive;
-      t.applyEngineTorqueToExtraRearWheelColliders = c.extraDriven;
-      t.useDifferential = c.useDifferential;
-      t.runEngineAtAwake = false;
-      t.canEngineStall = false;
+      t.settings._wheelTypeChoise = c.drive;
+      t.settings.applyEngineTorqueToExtraRearWheelColliders = c.extraDriven;
+      t.settings.useDifferential = c.useDifferential;
+      t.settings.runEngineAtAwake = false;
+      t.settings.canEngineStall = false;
     });
     w.Frames(2);
     v->engineRunning = true;
@@ -47,7 +47,7 @@ TEST(DriveLayout, EachDrivenWheelGetsItsShareOfTheEngineTorque) {
     EXPECT_EQ(v->differentialRatioLeft, 1.0f);
     EXPECT_EQ(v->differentialRatioRight, 1.0f);
     // At rest: full throttle, first gear's curve at 0 (1), the clutch slipping.
-    const float full = v->engineTorque * (1.0f - clutch);
+    const float full = v->settings.engineTorque * (1.0f - clutch);
     EXPECT_NEAR(v->FrontLeftWheelCollider->motorTorque, c.fl * full, 1e-2f);
     EXPECT_NEAR(v->FrontRightWheelCollider->motorTorque, c.fr * full, 1e-2f);
     EXPECT_NEAR(v->RearLeftWheelCollider->motorTorque, c.rl * full, 1e-2f);
@@ -66,8 +66,8 @@ struct Turn {
 Turn SteadyTurn(float antiRoll, bool useDifferential) {
   VehicleWorld w;
   VehicleController* v = w.Truck({0, 0, -1000}, {}, [&](VehicleController& t) {
-    t.antiRoll = antiRoll;
-    t.useDifferential = useDifferential;
+    t.settings.antiRoll = antiRoll;
+    t.settings.useDifferential = useDifferential;
   });
   w.Run(1.1);
   v->gasInput = 1.0f;

@@ -37,7 +37,7 @@ ThrottleRun FullThrottle() {
   VehicleWorld w;
   VehicleController* v = w.Truck({0, 0, -1900});
   v->gasInput = 1.0f;
-  r.params = *v;
+  r.params = v->settings;
   const glm::vec3 start = v->transform().position();
   std::map<const engine::GameObject*, bool> shiftSounds;
   const double duration = 110.0;
@@ -53,7 +53,7 @@ ThrottleRun FullThrottle() {
       r.shifts.back().end = t;
       r.shifts.back().to = v->currentGear;
     }
-    if (!v->changingGear && v->speed > v->gearSpeed[0] + 5 && t - (r.shifts.empty() ? 0 : r.shifts.back().end) > 0.5)
+    if (!v->changingGear && v->speed > v->settings.gearSpeed[0] + 5 && t - (r.shifts.empty() ? 0 : r.shifts.back().end) > 0.5)
       r.maxClutchWhileNotShiftingAboveFirst = std::max(r.maxClutchWhileNotShiftingAboveFirst, v->clutchInput);
     r.lockBySpeed.emplace_back(v->speed, v->steerAngle);
     r.topSpeed = std::max(r.topSpeed, v->speed);
@@ -127,9 +127,9 @@ TEST(FullThrottle, FromRestTheTruckStartsShiftsUpOneGearAtATimeAndTopsOutBelowMa
 TEST(TopSpeed, AboveMaxspeedNoWheelIsDrivenSoTheTruckCoastsBackUnder) {
   VehicleWorld w;
   VehicleController* v = w.Truck({0, 0, -1900}, {}, [](VehicleController& t) {
-    t.maxspeed = 30.0f;
+    t.settings.maxspeed = 30.0f;
     // Torque at every speed, so that only the limit stops the truck.
-    for (auto& curve : t.engineTorqueCurve) curve = engine::AnimationCurve::Constant(0.0f, 2.0f, 0.6f);
+    for (auto& curve : t.settings.engineTorqueCurve) curve = engine::AnimationCurve::Constant(0.0f, 2.0f, 0.6f);
   });
   w.Run(1.1);
   v->gasInput = 1.0f;
@@ -137,14 +137,14 @@ TEST(TopSpeed, AboveMaxspeedNoWheelIsDrivenSoTheTruckCoastsBackUnder) {
   float fastest = 0;
   w.Run(40.0, [&] {
     fastest = std::max(fastest, v->speed);
-    if (v->speed <= v->maxspeed) return;
+    if (v->speed <= v->settings.maxspeed) return;
     ++over;
     for (const auto& wc : v->allWheelColliders) drivenOver += wc->motorTorque != 0.0f;
   });
   EXPECT_GT(over, 0);
   EXPECT_EQ(drivenOver, 0);
-  EXPECT_LT(fastest, v->maxspeed + 0.5f);
-  EXPECT_GT(v->speed, v->maxspeed - 2.0f);
+  EXPECT_LT(fastest, v->settings.maxspeed + 0.5f);
+  EXPECT_GT(v->speed, v->settings.maxspeed - 2.0f);
 }
 
 // ---- the clutch at rest ----
@@ -153,7 +153,7 @@ TEST(Clutch, AtRestTheGasPedalClosesItOnlyToAQuarter) {
   for (float gas : {0.0f, 0.4f, 1.0f}) {
     VehicleWorld w;
     // The engine stays off, so the truck stays where it is.
-    VehicleController* v = w.Truck({}, {}, [](VehicleController& c) { c.runEngineAtAwake = false; });
+    VehicleController* v = w.Truck({}, {}, [](VehicleController& c) { c.settings.runEngineAtAwake = false; });
     v->gasInput = gas;
     w.Frames(10);
     EXPECT_NEAR(v->clutchInput, 1.0f - 0.75f * gas, 1e-4f) << "gas " << gas;
@@ -181,7 +181,7 @@ TEST(EngineStart, KillAndStartRequestsDuringTheStartAreIgnored) {
   w.Run(1.0);
   EXPECT_FALSE(v->engineStarting);
   EXPECT_TRUE(v->engineRunning);  // idling above half idle: no stall
-  EXPECT_GT(v->engineRPM, v->minEngineRPM * 0.5f);
+  EXPECT_GT(v->engineRPM, v->settings.minEngineRPM * 0.5f);
   v->KillOrStartEngine();
   EXPECT_FALSE(v->engineRunning);
 }
@@ -190,8 +190,8 @@ TEST(EngineStart, AnEngineSwitchedOnDirectlyAtZeroRevolutionsStallsUnlessStallin
   for (bool canStall : {true, false}) {
     VehicleWorld w;
     VehicleController* v = w.Truck({}, {}, [&](VehicleController& c) {
-      c.runEngineAtAwake = false;
-      c.canEngineStall = canStall;
+      c.settings.runEngineAtAwake = false;
+      c.settings.canEngineStall = canStall;
     });
     w.Frames(5);
     ASSERT_FALSE(v->engineRunning);
@@ -201,7 +201,7 @@ TEST(EngineStart, AnEngineSwitchedOnDirectlyAtZeroRevolutionsStallsUnlessStallin
     w.Run(3.0);
     EXPECT_EQ(v->engineRunning, !canStall) << "canEngineStall " << canStall;
     if (!canStall) {
-      EXPECT_GT(v->engineRPM, v->minEngineRPM * 0.9f);
+      EXPECT_GT(v->engineRPM, v->settings.minEngineRPM * 0.9f);
     }
   }
 }
@@ -210,7 +210,7 @@ TEST(EngineStart, AnEngineSwitchedOnDirectlyAtZeroRevolutionsStallsUnlessStallin
 
 TEST(ManualGearbox, TheShiftButtonsShiftOneGearAndNotDuringAShift) {
   VehicleWorld w;
-  VehicleController* v = w.Truck({}, {}, [](VehicleController& c) { c.automaticGear = false; });
+  VehicleController* v = w.Truck({}, {}, [](VehicleController& c) { c.settings.automaticGear = false; });
   const auto press = [&](const char* key) {
     w.input->InjectKey(key, true);
     w.Frames(1);

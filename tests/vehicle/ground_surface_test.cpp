@@ -29,9 +29,9 @@ engine::AudioClipPtr Clip(const std::string& name) {
 VehicleController* SkiddingTruck(VehicleWorld& w, const glm::vec3& at = glm::vec3(0.0f),
                                  const std::function<void(VehicleController&)>& more = {}) {
   return w.Truck(at, {}, [&](VehicleController& t) {
-    t.asphaltSkidClip = Clip("asphaltSkid");
-    t.grassSkidClip = Clip("grassSkid");
-    t.sandSkidClip = Clip("sandSkid");
+    t.settings.asphaltSkidClip = Clip("asphaltSkid");
+    t.settings.grassSkidClip = Clip("grassSkid");
+    t.settings.sandSkidClip = Clip("sandSkid");
     if (more) more(t);
   });
 }
@@ -39,11 +39,11 @@ VehicleController* SkiddingTruck(VehicleWorld& w, const glm::vec3& at = glm::vec
 engine::AudioClipPtr ExpectedClip(const VehicleController& v, GroundMaterial g) {
   switch (g) {
     case GroundMaterial::Grass:
-      return v.grassSkidClip;
+      return v.settings.grassSkidClip;
     case GroundMaterial::Sand:
-      return v.sandSkidClip;
+      return v.settings.sandSkidClip;
     default:
-      return v.asphaltSkidClip;
+      return v.settings.asphaltSkidClip;
   }
 }
 

@@ -26,9 +26,9 @@ TEST(Setup, ABrokenSetUpIsReportedAndTheVehicleStaysPut) {
        "has no Rigidbody"},
       {"no front-left wheel", [](VehicleController& v) { v.FrontLeftWheelCollider.reset(); },
        "needs its four main wheel colliders"},
-      {"a gear without its speed", [](VehicleController& v) { v.gearSpeed.pop_back(); },
+      {"a gear without its speed", [](VehicleController& v) { v.settings.gearSpeed.pop_back(); },
        "gearSpeed has 5 entries for 6 gears"},
-      {"no torque curves", [](VehicleController& v) { v.engineTorqueCurve.clear(); },
+      {"no torque curves", [](VehicleController& v) { v.settings.engineTorqueCurve.clear(); },
        "engineTorqueCurve has 0 curves for 6 gears"},
   };
   for (const BrokenCase& c : cases) {
@@ -95,7 +95,7 @@ TEST(Control, TheLKeyTogglesTheHeadLights) {
 TEST(Sounds, FiveLoopingSourcesFollowTheEngineThePedalsAndTheSpeed) {
   VehicleWorld w;
   VehicleController* v = w.Truck(
-      {}, {}, [](VehicleController& t) { t.runEngineAtAwake = false; }, true);
+      {}, {}, [](VehicleController& t) { t.settings.runEngineAtAwake = false; }, true);
   w.Frames(1);
   const char* names[] = {"Engine Sound On AudioSource", "Engine Sound Off AudioSource", "Skid Sound AudioSource",
                          "Wind Sound AudioSource", "Brake Sound AudioSource"};
@@ -115,7 +115,7 @@ TEST(Sounds, FiveLoopingSourcesFollowTheEngineThePedalsAndTheSpeed) {
   // Engine off, no pedal: the engine sounds' pitch falls to 0; the off-load sound is the louder.
   w.Run(1.0);
   EXPECT_NEAR(v->engineSoundOn->pitch, 0.0f, 1e-3f);
-  EXPECT_NEAR(v->engineSoundOn->volume, v->minEngineSoundVolume, 1e-4f);
+  EXPECT_NEAR(v->engineSoundOn->volume, v->settings.minEngineSoundVolume, 1e-4f);
   EXPECT_NEAR(v->engineSoundOff->volume, 0.5f, 1e-4f);
   EXPECT_NEAR(v->windSound->volume, 0.0f, 1e-4f);
   EXPECT_EQ(v->brakeSound->volume, 0.0f);
@@ -126,11 +126,11 @@ TEST(Sounds, FiveLoopingSourcesFollowTheEngineThePedalsAndTheSpeed) {
   v->KillOrStartEngine();
   v->gasInput = 1.0f;
   w.Run(8.0);
-  const float pitch = engine::Lerp(v->minEngineSoundPitch, v->maxEngineSoundPitch, v->engineRPM / v->maxEngineRPM);
+  const float pitch = engine::Lerp(v->settings.minEngineSoundPitch, v->settings.maxEngineSoundPitch, v->engineRPM / v->settings.maxEngineRPM);
   EXPECT_NEAR(v->engineSoundOn->pitch, pitch, 0.02f);
-  EXPECT_NEAR(v->engineSoundOn->volume, v->maxEngineSoundVolume, 1e-3f);
-  EXPECT_NEAR(v->engineSoundOff->volume, v->minEngineSoundVolume, 1e-3f);
-  EXPECT_NEAR(v->windSound->volume, v->maxWindSoundVolume * v->speed / v->maxspeed, 1e-4f);
+  EXPECT_NEAR(v->engineSoundOn->volume, v->settings.maxEngineSoundVolume, 1e-3f);
+  EXPECT_NEAR(v->engineSoundOff->volume, v->settings.minEngineSoundVolume, 1e-3f);
+  EXPECT_NEAR(v->windSound->volume, v->settings.maxWindSoundVolume * v->speed / v->settings.maxspeed, 1e-4f);
   EXPECT_GT(v->windSound->volume, 0.0f);
 
   // Braking the turning wheels hisses at full brake volume.
@@ -138,7 +138,7 @@ TEST(Sounds, FiveLoopingSourcesFollowTheEngineThePedalsAndTheSpeed) {
   v->brakeInput = 1.0f;
   w.Frames(1);
   EXPECT_FALSE(v->reversing);
-  EXPECT_NEAR(v->brakeSound->volume, v->maxBrakeSoundVolume, 1e-4f);
+  EXPECT_NEAR(v->brakeSound->volume, v->settings.maxBrakeSoundVolume, 1e-4f);
 }
 
 TEST(AudioSourceFactory, MakesAPlacedChildSourceThatCanRemoveItselfAfterItsClip) {
@@ -242,7 +242,7 @@ TEST(CreateWheelColliders, MakesOneColliderPerWheelModelSizedFromItsRenderer) {
     EXPECT_EQ(wc->suspensionDistance, 0.2f);
     EXPECT_NEAR(wc->center.y, 0.75f * 0.2f, 1e-6f);  // rests where the model is
     EXPECT_EQ(wc->forwardFriction.stiffness, 0.8f);
-    EXPECT_EQ(wc->sidewaysFriction.extremumSlip, v->sidewaysFriction.extremumSlip);
+    EXPECT_EQ(wc->sidewaysFriction.extremumSlip, v->settings.sidewaysFriction.extremumSlip);
   }
 }
 
@@ -262,7 +262,7 @@ TEST(CreateWheelColliders, RefusesWithoutTheFrontLeftWheelModel) {
 
 TEST(Routines, AVehicleSwitchedOffMidShiftOrMidStartCanShiftAndStartAgain) {
   VehicleWorld w;
-  VehicleController* v = w.Truck({}, {}, [](VehicleController& t) { t.automaticGear = false; });
+  VehicleController* v = w.Truck({}, {}, [](VehicleController& t) { t.settings.automaticGear = false; });
   w.Run(0.5);
   ASSERT_TRUE(v->engineStarting);
   v->gameObject().SetActive(false);

@@ -69,15 +69,15 @@ TEST_F(VehicleParametersTest, EveryVehicleFileOfTheGameCanDrive) {
 TEST_F(VehicleParametersTest, AFileReplacesEveryParameterAndABaseIsReadFirst) {
   VehicleController* v = LoadScene(R"({"type": "VehicleController", "parameters": "fastcar"})");
   ASSERT_NE(v, nullptr) << engine::Log::Joined();
-  EXPECT_EQ(v->_wheelTypeChoise, game::WheelType::FWD);  // from the base
-  EXPECT_EQ(v->maxspeed, 200.0f);                        // changed by fastcar
-  EXPECT_FALSE(v->ABS);
-  EXPECT_EQ(v->brake, 2000.0f);
-  EXPECT_EQ(v->engineTorque, 2500.0f);  // neither file says: the default
-  ASSERT_EQ(v->engineTorqueCurve.size(), 2u);
-  EXPECT_FLOAT_EQ(v->engineTorqueCurve[1].Evaluate(0.5f), 0.35f);
-  ASSERT_TRUE(v->engineClipOn);
-  EXPECT_EQ(v->engineClipOn->name(), "engineOn");
+  EXPECT_EQ(v->settings._wheelTypeChoise, game::WheelType::FWD);  // from the base
+  EXPECT_EQ(v->settings.maxspeed, 200.0f);                        // changed by fastcar
+  EXPECT_FALSE(v->settings.ABS);
+  EXPECT_EQ(v->settings.brake, 2000.0f);
+  EXPECT_EQ(v->settings.engineTorque, 2500.0f);  // neither file says: the default
+  ASSERT_EQ(v->settings.engineTorqueCurve.size(), 2u);
+  EXPECT_FLOAT_EQ(v->settings.engineTorqueCurve[1].Evaluate(0.5f), 0.35f);
+  ASSERT_TRUE(v->settings.engineClipOn);
+  EXPECT_EQ(v->settings.engineClipOn->name(), "engineOn");
   EXPECT_EQ(v->parameters.fileName, "fastcar");
 }
 
@@ -87,11 +87,40 @@ TEST_F(VehicleParametersTest, InlineValuesGoOverTheBaseInAnyKeyOrder) {
       R"({"type": "VehicleController", "canControl": false,
           "parameters": {"ABS": true, "base": "fastcar", "brake": 7000, "gearSpeed": [30, 80]}})");
   ASSERT_NE(v, nullptr) << engine::Log::Joined();
-  EXPECT_TRUE(v->ABS);
-  EXPECT_EQ(v->brake, 7000.0f);
-  EXPECT_EQ(v->maxspeed, 200.0f);
-  EXPECT_EQ(v->gearSpeed, (std::vector<float>{30, 80}));
+  EXPECT_TRUE(v->settings.ABS);
+  EXPECT_EQ(v->settings.brake, 7000.0f);
+  EXPECT_EQ(v->settings.maxspeed, 200.0f);
+  EXPECT_EQ(v->settings.gearSpeed, (std::vector<float>{30, 80}));
   EXPECT_FALSE(v->canControl);
+}
+
+TEST_F(VehicleParametersTest, EachSettingIsAFieldOfTheControllerOverTheFile) {
+  // The keys sort before "parameters", yet the file is read first and they go over it.
+  VehicleController* v =
+      LoadScene(R"({"type": "VehicleController", "brake": 5000, "maxspeed": 90, "parameters": "fastcar"})");
+  ASSERT_NE(v, nullptr) << engine::Log::Joined();
+  EXPECT_EQ(v->settings.brake, 5000.0f);
+  EXPECT_EQ(v->settings.maxspeed, 90.0f);
+  EXPECT_FALSE(v->settings.ABS);  // from the file
+  const struct {
+    const char* field;
+    nlohmann::json value;
+  } fields[] = {{"maxspeed", 90.0},          {"brake", 5000.0},    {"ABS", false},
+                {"_wheelTypeChoise", "FWD"}, {"steerAngle", 40.0}, {"totalGears", 2}};
+  for (const auto& f : fields) EXPECT_EQ(engine::GetField(*v, f.field), f.value) << f.field;
+  engine::SetFieldFromText(*v, "highspeedsteerAngle", "9");
+  EXPECT_EQ(v->settings.highspeedsteerAngle, 9.0f);
+}
+
+TEST_F(VehicleParametersTest, TheCurrentLockStartsAtTheSettingAndDrivingLeavesTheSettingAlone) {
+  dir.Write("vehicles/tight.json", R"({"base": "car", "steerAngle": 25})");
+  VehicleController* v = LoadScene(R"({"type": "VehicleController", "parameters": "tight"})");
+  ASSERT_NE(v, nullptr) << engine::Log::Joined();
+  EXPECT_EQ(v->steerAngle, 25.0f);
+  EXPECT_EQ(engine::GetField(*v, "steerAngle"), 25.0);
+  v->steerAngle = 3.0f;  // as the physics step does at speed
+  EXPECT_EQ(v->settings.steerAngle, 25.0f);
+  EXPECT_EQ(engine::GetField(*v, "parameters")["steerAngle"], 25.0);
 }
 
 TEST_F(VehicleParametersTest, AScenesOverrideChangesOnlyWhatItNamesOfAPrefabsVehicle) {
@@ -104,30 +133,30 @@ TEST_F(VehicleParametersTest, AScenesOverrideChangesOnlyWhatItNamesOfAPrefabsVeh
   ASSERT_NE(s, nullptr) << engine::Log::Joined();
   auto* v = s->Find("/V")->GetComponent<VehicleController>();
   ASSERT_NE(v, nullptr);
-  EXPECT_EQ(v->maxspeed, 120.0f);
-  EXPECT_EQ(v->brake, 2000.0f);
-  EXPECT_EQ(v->totalGears, 2);
+  EXPECT_EQ(v->settings.maxspeed, 120.0f);
+  EXPECT_EQ(v->settings.brake, 2000.0f);
+  EXPECT_EQ(v->settings.totalGears, 2);
 }
 
 TEST_F(VehicleParametersTest, ACloneCarriesTheParametersAndTheyReadBackWhole) {
   VehicleController* v = LoadScene(R"({"type": "VehicleController", "parameters": "fastcar"})");
   ASSERT_NE(v, nullptr) << engine::Log::Joined();
-  v->brake = 3210.0f;
+  v->settings.brake = 3210.0f;
   engine::GameObject* copy = engine::Instantiate(v->gameObject());
   auto* c = copy->GetComponent<VehicleController>();
-  EXPECT_EQ(c->brake, 3210.0f);
-  EXPECT_EQ(c->maxspeed, 200.0f);
-  EXPECT_EQ(c->gearSpeed, v->gearSpeed);
-  EXPECT_EQ(c->engineTorqueCurve, v->engineTorqueCurve);
+  EXPECT_EQ(c->settings.brake, 3210.0f);
+  EXPECT_EQ(c->settings.maxspeed, 200.0f);
+  EXPECT_EQ(c->settings.gearSpeed, v->settings.gearSpeed);
+  EXPECT_EQ(c->settings.engineTorqueCurve, v->settings.engineTorqueCurve);
   // The copy's slot writes into the copy, not into the original.
   c->parameters.target().brake = 1.0f;
-  EXPECT_EQ(v->brake, 3210.0f);
+  EXPECT_EQ(v->settings.brake, 3210.0f);
 
   const nlohmann::json written = engine::GetField(*v, "parameters");
   EXPECT_EQ(written["brake"], 3210.0f);
   EXPECT_EQ(written["_wheelTypeChoise"], "FWD");
   engine::SetFieldFromText(*c, "parameters", written.dump());
-  EXPECT_EQ(c->brake, 3210.0f);
+  EXPECT_EQ(c->settings.brake, 3210.0f);
   EXPECT_EQ(engine::GetField(*c, "parameters"), written);
 }
 

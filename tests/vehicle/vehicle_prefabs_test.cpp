@@ -82,7 +82,7 @@ TEST_P(VehiclePrefab, CarriesWhatTheGameLooksForAndStandsOnItsWheels) {
   auto* controller = v->GetComponent<game::VehicleController>();
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(controller->parameters.fileName, c.kind == Kind::Truck ? c.name : c.kind == Kind::Bus ? "bus" : "car");
-  EXPECT_EQ(controller->Problem(), "");
+  EXPECT_EQ(controller->settings.Problem(), "");
   EXPECT_EQ(v->layer(), world.rt.layers().NameToLayer(c.layer));
   auto* body = v->GetComponent<engine::Rigidbody>();
   ASSERT_NE(body, nullptr);
