@@ -6,6 +6,7 @@
 #include "game/game_controller.h"
 #include "game/screen_scale_adapter.h"
 #include "game/sound_controller.h"
+#include "vehicle/touch_pedal_button.h"
 #include "vehicle/vehicle_types.h"
 #include "world/world_types.h"
 
@@ -17,6 +18,8 @@ void RegisterGameTypes() {
   r.Add<SoundController>();
   r.Add<SetSound>();
   r.Add<UiScaleFitter>();
+  r.Add<TouchPedalButton>();
+  r.Add<MobileDriveButtons>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

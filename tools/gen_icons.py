@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the interface's icons and panel pictures into content/textures/hud/*.png.
+"""Writes the interface's icons and panel pictures into content/textures/hud/*.png, and the
+on-screen steering wheel into content/textures/game_wheel.png.
 
 Every picture is white on transparent, drawn from signed distance shapes, so the scenes tint it
 with the palette; panels carry a soft shadow baked into a nine-slice picture.
@@ -247,14 +248,29 @@ ICONS = {
 }
 
 
-def render(shape, size=128, scale=1.0):
+def render(shape, size=128, scale=1.0, rgb=(255, 255, 255)):
     rgba = bytearray(size * size * 4)
     for y in range(size):
         for x in range(size):
             d = shape((x + 0.5) / scale, (y + 0.5) / scale) * scale
             a = max(0.0, min(1.0, 0.5 - d))
             i = (y * size + x) * 4
-            rgba[i:i + 4] = bytes((255, 255, 255, int(a * 255 + 0.5)))
+            rgba[i:i + 4] = bytes((*rgb, int(a * 255 + 0.5)))
+    return rgba
+
+
+def steering_wheel(size=256):
+    """Dark rubber with a light rim line, see-through enough to show the road under it."""
+    shape = wheel()
+    rgba = bytearray(size * size * 4)
+    for y in range(size):
+        for x in range(size):
+            d = shape((x + 0.5) / 2, (y + 0.5) / 2) * 2
+            a = max(0.0, min(1.0, 0.5 - d))
+            edge = max(0.0, min(1.0, 4.5 - abs(d + 4)))
+            lum = int(40 + 190 * edge)
+            i = (y * size + x) * 4
+            rgba[i:i + 4] = bytes((lum, lum + 6, lum + 16, int(a * (200 + 55 * edge) + 0.5)))
     return rgba
 
 
@@ -283,6 +299,8 @@ def main():
     names = sys.argv[1:] or list(ICONS)
     for name in names:
         write_png(os.path.join(OUT, name + ".png"), 128, 128, render(ICONS[name]()))
+    # The on-screen steering wheel the vehicle draws itself, in its own colour.
+    write_png(os.path.join(OUT, "..", "game_wheel.png"), 256, 256, steering_wheel())
     size, rgba = panel()
     write_png(os.path.join(OUT, "panel.png"), size, size, rgba)
     print(f"wrote {len(names) + 1} pictures into {os.path.normpath(OUT)}")

@@ -101,7 +101,9 @@ def icon(parent, sprite, size, color=WHITE, name="Icon", pos=(0, 0)):
 def round_button(parent, name, anchor, pos, sprite, calls, size=130, color=BUTTON, tint=WHITE, caption=None,
                  active=True):
     """A round icon button; `caption` writes a small label under it."""
-    n = Node(name, parent, active).add(rect(anchor, pos, (size, size)), image("ui/circle", color), button(*calls))
+    # Without calls it is a hold button: its input ramps while a finger is on it.
+    press = button(*calls) if calls else {"type": "TouchPedalButton"}
+    n = Node(name, parent, active).add(rect(anchor, pos, (size, size)), image("ui/circle", color), press)
     Node("Rim", n).add(stretch(), image("ui/ring", RIM, raycast=False))
     icon(n, sprite, int(size * 0.52), tint)
     if caption:
@@ -346,8 +348,11 @@ def play_one():
         {"name": "Markers", "prefab": "world/markers"},
     ]
     for i in range(5):
+        # Driven by the on-screen controls, and by keys or a pad beside them.
         objects.append({"name": f"Truck{i}", "prefab": f"vehicles/truck{i}", "tag": "Player", "active": i == 0,
-                        "position": [0, 0.2, 0]})
+                        "position": [0, 0.2, 0],
+                        "components": [{"type": "VehicleController", "mobileController": True,
+                                        "steeringWheelGuiScale": 150}]})
     objects.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 5, -10],
                     "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 1600,
                                     "depth": 0},
@@ -360,18 +365,20 @@ def play_one():
     # Steering buttons bottom left, pedals bottom right, the brake pedal moves with the mode.
     round_button(play, "LeftButton", (0, 0), (150, 170), "arrow_left", [], 190)
     round_button(play, "RightButton", (0, 0), (380, 170), "arrow_right", [], 190)
-    gas = Node("GasPedal", play).add(rect((1, 0), (-140, 190), (170, 280)), image("hud/panel", "#1f2c44e8", sliced=40))
+    gas = Node("GasPedal", play).add(rect((1, 0), (-140, 190), (170, 280)), image("hud/panel", "#1f2c44e8", sliced=40),
+                                     {"type": "TouchPedalButton"})
     icon(gas, "gas", 130, GREEN)
-    brake = Node("BrakePedal", play).add(rect((0.5, 0), (400, 170), (230, 220)), image("hud/panel", "#1f2c44e8", sliced=40))
+    brake = Node("BrakePedal", play).add(rect((0.5, 0), (400, 170), (230, 220)), image("hud/panel", "#1f2c44e8", sliced=40),
+                                         {"type": "TouchPedalButton"})
     icon(brake, "brake", 130, RED)
     # Right column: handbrake and horn above the pedals.
     hb = round_button(play, "HandBrake", (1, 0), (-140, 440), "handbrake", [call("GameController.HandBreackButton")], 140)
     Node("On", hb, active=False).add(stretch(), image("ui/circle", "#ff574780", raycast=False))
     round_button(play, "Horn", (1, 0), (-320, 440), "horn", [call("GameController.HornPlay")], 140)
     # Left column: engine and lights.
-    eng = round_button(play, "Engine", (0, 0.5), (110, 20), "engine", [call("GameController.EngineButton")], 140)
+    eng = round_button(play, "Engine", (0, 1), (110, -520), "engine", [call("GameController.EngineButton")], 140)
     Node("On", eng, active=False).add(stretch(), image("ui/ring", GREEN, raycast=False))
-    lights = round_button(play, "Lights", (0, 0.5), (110, -160), "headlight", [call("GameController.HeadLightClickON")], 140)
+    lights = round_button(play, "Lights", (0, 1), (280, -520), "headlight", [call("GameController.HeadLightClickON")], 140)
     Node("On", lights, active=False).add(stretch(), image("ui/ring", AMBER, raycast=False))
     # Indicators and hazard at the top, with the blinking arrows.
     left = round_button(play, "TurnLeft", (0.5, 1), (-200, -90), "arrow_left", [call("GameController.TurnLeft")], 130,
@@ -442,12 +449,14 @@ def play_one():
         pill_button(pc, name, (0.5, 0.5), (0, 120 - 170 * i), (440, 140), caption, calls, color, sprite)
     settings_panel(cv, [call("GameController.GameContinue"), call("GameController.PanelSettings", 21)], pos=(260, 0))
     tut = Node("TutorialPanel", cv).add(stretch())
-    Node("StartTut", tut).add(rect((0, 0.5), (330, 140), (340, 90)), image("hud/panel", AMBER, sliced=40, raycast=False))
+    Node("StartTut", tut).add(rect((0, 1), (540, -520), (340, 90)), image("hud/panel", AMBER, sliced=40, raycast=False))
     label(tut.children[-1], "Hint", "点击启动引擎", (0.5, 0.5), (0, 0), (320, 80), 34, DARK)
     Node("AcceleratorTut", tut).add(rect((1, 0), (-440, 300), (300, 90)), image("hud/panel", AMBER, sliced=40, raycast=False))
     label(tut.children[-1], "Hint", "按住加速", (0.5, 0.5), (0, 0), (280, 80), 34, DARK)
     exit_panel(cv)
     loading_screen(cv)
+    cv.add({"type": "MobileDriveButtons", "gasButton": p + "/GasPedal", "brakeButton": p + "/BrakePedal",
+            "leftButton": p + "/LeftButton", "rightButton": p + "/RightButton"})
     objects.append(cv.json())
     sound(objects)
     controller(objects, {
