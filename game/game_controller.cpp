@@ -549,7 +549,7 @@ void GameController::Describe(engine::TypeBuilder<GameController>& t) {
   HW_METHOD(Gamelink); HW_METHOD(MiniMapCall); HW_METHOD(HeadLightClickON); HW_METHOD(TurnLeft); HW_METHOD(TurnRight);
   HW_METHOD(TurnBothOn); HW_METHOD(HornPlay); HW_METHOD(HandBreackButton); HW_METHOD(GearChange); HW_METHOD(GoOn);
   HW_METHOD(GoBack); HW_METHOD(AddFuel); HW_METHOD(AddFuelByWatchVideo); HW_METHOD(FullFuel); HW_METHOD(GetDamageFine);
-  HW_METHOD(EngineButton); HW_METHOD(GetGold); HW_METHOD(TruckPanelC);
+  HW_METHOD(EngineButton); HW_METHOD(GetGold); HW_METHOD(ChangeGold); HW_METHOD(TruckPanelC);
 #undef HW_METHOD
 }
 

@@ -4,6 +4,7 @@
 #include "camera/camera_types.h"
 #include "engine/data/registry.h"
 #include "game/game_controller.h"
+#include "game/reward_counter_text.h"
 #include "game/screen_scale_adapter.h"
 #include "game/sound_controller.h"
 #include "vehicle/touch_pedal_button.h"
@@ -18,6 +19,8 @@ void RegisterGameTypes() {
   r.Add<SoundController>();
   r.Add<SetSound>();
   r.Add<UiScaleFitter>();
+  r.Add<RewardCounterText>();
+  r.Add<LevelCounterText>();
   r.Add<TouchPedalButton>();
   r.Add<MobileDriveButtons>();
   RegisterVehicleTypes();
