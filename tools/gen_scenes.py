@@ -11,7 +11,7 @@ import os
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
 # ---- palette ----
-PANEL = "#17243cf2"      # card body
+PANEL = "#17243cff"      # card body
 PANEL_SOFT = "#101a2cc8"  # bars over the world
 BUTTON = "#0f1a2ee0"     # round buttons over the world
 RIM = "#ffffff30"
@@ -150,7 +150,7 @@ def slider(parent, name, anchor, pos, size, value=1.0):
     area = Node("Fill Area", n).add(stretch(6))
     Node("Fill", area).add(stretch(), image("ui/rounded", AMBER, sliced=16, raycast=False))
     handle_area = Node("Handle Area", n).add(stretch())
-    Node("Handle", handle_area).add(rect((0, 0), (0, 0), (70, 70), pivot=(0.5, 0.5), anchor_max=(0, 1)),
+    Node("Handle", handle_area).add(rect((0, 0), (0, 0), (70, 14), pivot=(0.5, 0.5), anchor_max=(0, 1)),
                                     image("ui/circle", WHITE))
     n.add({"type": "Slider", "value": value, "fillRect": area.path + "/Fill",
            "handleRect": handle_area.path + "/Handle", "targetGraphic": handle_area.path + "/Handle"})
@@ -251,7 +251,15 @@ def profile_top(cv, back_calls=None):
     return top
 
 
-def controller(objects, fields):
+def finish(objects, cv, fields):
+    """The pieces every scene ends with: exit dialog, loading screen, sound, and the hub first."""
+    exit_panel(cv)
+    loading_screen(cv)
+    objects.append(cv.json())
+    sound(objects)
+    s = "/Canvas"
+    fields = dict({"ExitPanel": s + "/ExitPanel", "LoadingScreen": s + "/LoadingScreen",
+                   "playerTruck": [f"/Truck{i}" for i in range(5)], "CoachBusActive": False}, **fields)
     objects.insert(0, {"name": "GameController", "components": [dict({"type": "GameController"}, **fields)]})
 
 
@@ -287,23 +295,17 @@ def garage():
         label(pin, "Name", name, (0.5, 0), (0, -30), (300, 60), 40)
     round_button(city, "Close", (1, 1), (-30, -30), "close", [call("GameController.PanelSettings", 0)], 120, RED)
     settings_panel(cv, [call("GameController.PanelSettings", 0)])
-    exit_panel(cv)
-    loading_screen(cv)
-    objects.append(cv.json())
-    sound(objects)
     s = "/Canvas"
-    controller(objects, {
+    finish(objects, cv, {
         "HomeGarage": s + "/HomeGarage", "GarageMiddlePanel": s + "/GarageMiddlePanel",
         "ProfileTopPanel": s + "/ProfileTopPanel", "ProfileBottomPanel": s + "/ProfileBottomPanel",
         "InfoPanel": s + "/InfoPanel", "StorePanel": s + "/StorePanel", "CityMapPanel": s + "/CityMapPanel",
-        "SettingPanel": s + "/SettingPanel", "ExitPanel": s + "/ExitPanel", "LoadingScreen": s + "/LoadingScreen",
-        "playUIs": [s + "/ProfileBottomPanel"],
+        "SettingPanel": s + "/SettingPanel", "playUIs": [s + "/ProfileBottomPanel"],
         "SteerOn": s + "/SettingPanel/Buttons/SteerOn", "TouchOn": s + "/SettingPanel/Wheel/TouchOn",
         "AccelerometerOn": s + "/SettingPanel/Tilt/AccelerometerOn",
         "EffectSlider": s + "/SettingPanel/EffectSlider", "MusicSlider": s + "/SettingPanel/MusicSlider",
         "PlayerNameText": s + "/ProfileTopPanel/Player/PlayerNameText", "GoldText": s + "/ProfileTopPanel/Gold/GoldText",
-        "playerTruck": [f"/Truck{i}" for i in range(5)], "TruckPrice": [0, 5000, 12000, 25000, 40000],
-        "CoachBusActive": False,
+        "TruckPrice": [0, 5000, 12000, 25000, 40000],
     })
     return objects
 
@@ -319,18 +321,12 @@ def home():
     label(panel, "city_bus_text", "", (0.5, 1), (0, 40), (900, 80), 48, DARK)
     pill_button(panel, "DriveButton", (0.5, 0), (0, 110), (560, 160), "开始驾驶", [call("GameController.SceneThree")],
                 GREEN, "truck", 56)
-    exit_panel(cv)
-    loading_screen(cv)
-    objects.append(cv.json())
-    sound(objects)
     s = "/Canvas"
-    controller(objects, {
-        "ProfileTopPanel": s + "/ProfileTopPanel", "TruckPanel": s + "/TruckPanel", "ExitPanel": s + "/ExitPanel",
-        "LoadingScreen": s + "/LoadingScreen", "playUIs": [s + "/TruckPanel"],
+    finish(objects, cv, {
+        "ProfileTopPanel": s + "/ProfileTopPanel", "TruckPanel": s + "/TruckPanel", "playUIs": [s + "/TruckPanel"],
         "PlayerNameText": s + "/ProfileTopPanel/Player/PlayerNameText", "GoldText": s + "/ProfileTopPanel/Gold/GoldText",
         "city_bus_text": s + "/TruckPanel/city_bus_text",
-        "playerTruck": [f"/Truck{i}" for i in range(5)], "TruckPrice": [0, 5000, 12000, 25000, 40000],
-        "CoachBusActive": False,
+        "TruckPrice": [0, 5000, 12000, 25000, 40000],
     })
     return objects
 
@@ -453,27 +449,21 @@ def play_one():
     label(tut.children[-1], "Hint", "点击启动引擎", (0.5, 0.5), (0, 0), (320, 80), 34, DARK)
     Node("AcceleratorTut", tut).add(rect((1, 0), (-440, 300), (300, 90)), image("hud/panel", AMBER, sliced=40, raycast=False))
     label(tut.children[-1], "Hint", "按住加速", (0.5, 0.5), (0, 0), (280, 80), 34, DARK)
-    exit_panel(cv)
-    loading_screen(cv)
     cv.add({"type": "MobileDriveButtons", "gasButton": p + "/GasPedal", "brakeButton": p + "/BrakePedal",
             "leftButton": p + "/LeftButton", "rightButton": p + "/RightButton"})
-    objects.append(cv.json())
-    sound(objects)
-    controller(objects, {
+    finish(objects, cv, {
         "PlayPanel": p, "TimerPanel": s + "/TimerPanel", "MiniMap": s + "/MiniMap", "MinMapObj": s + "/MinMapObj",
         "MiniButton": s + "/MiniButton", "FinePanel": s + "/FinePanel", "GoodsInfoPanel": s + "/GoodsInfoPanel",
         "FuelPanel": s + "/FuelPanel", "QualityPanel": s + "/QualityPanel", "GoodsPanel": s + "/GoodsPanel",
         "TimeOutPanel": s + "/TimeOutPanel", "JobPanel": s + "/JobPanel", "CompletePanel": s + "/CompletePanel",
-        "PausePanel": s + "/PausePanel", "SettingPanel": s + "/SettingPanel", "ExitPanel": s + "/ExitPanel",
-        "LoadingScreen": s + "/LoadingScreen", "TutorialPanel": s + "/TutorialPanel",
+        "PausePanel": s + "/PausePanel", "SettingPanel": s + "/SettingPanel", "TutorialPanel": s + "/TutorialPanel",
         "StartTut": s + "/TutorialPanel/StartTut", "AcceleratorTut": s + "/TutorialPanel/AcceleratorTut",
         "playUIs": [p, s + "/TimerPanel", s + "/MiniMap", s + "/MinMapObj"],
         "SteerOn": s + "/SettingPanel/Buttons/SteerOn", "TouchOn": s + "/SettingPanel/Wheel/TouchOn",
         "AccelerometerOn": s + "/SettingPanel/Tilt/AccelerometerOn", "shache": p + "/BrakePedal",
         "EffectSlider": s + "/SettingPanel/EffectSlider", "MusicSlider": s + "/SettingPanel/MusicSlider",
-        "playerTruck": [f"/Truck{i}" for i in range(5)],
         "SpawnPoints": [f"/Markers/SpawnPoints/SpawnPoint{i}" for i in range(8)],
-        "CoachBusActive": False, "InCityLimit": 100, "OutCityLimit": 110,
+        "InCityLimit": 100, "OutCityLimit": 110,
         "FuelSlider": p + "/Gauge/FuelSlider", "GoodsDamageSlider": s + "/QualityPanel/GoodsDamageSlider",
         "EngineStart_UI": p + "/Engine/On", "HeadLight_On_UI": p + "/Lights/On", "HandBrake_UI": p + "/HandBrake/On",
         "turnBothLightOn": p + "/Hazard/On", "LeftIn": p + "/TurnLeft/LeftIn", "RightIn": p + "/TurnRight/RightIn",
