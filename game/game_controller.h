@@ -189,7 +189,7 @@ class GameController : public engine::Component {
   static void Describe(engine::TypeBuilder<GameController>& t);
 
  private:
-  friend struct GameControllerAccess;  // tests
+  friend struct GameControllerAccess;  // tests reach the loading animation
   bool InDrive() const;
   bool Shown(const ObjectRef& o) const;
   void Host(std::string_view message);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 #include <string>
 
 #include "engine/core/transform.h"
@@ -268,6 +269,42 @@ TEST(UiScaleFitter, ScalesByTheWidthRatioOffTheStandardScreen) {
     EXPECT_FLOAT_EQ(o->transform().localScale().x, expect);
     EXPECT_FLOAT_EQ(o->transform().localScale().y, expect);
     EXPECT_FLOAT_EQ(rect->anchoredPosition.x, 100.0f * expect);
+  }
+}
+
+}  // namespace
+
+namespace game {
+// Reaches the loading screen's routine without a scene to load.
+struct GameControllerAccess {
+  static void Animate(GameController& gc) { gc.StartCoroutine(gc.LoadingAnimation()); }
+};
+}  // namespace game
+
+namespace {
+
+TEST(LoadingScreen, ShowsOneTwoThreePicturesThenStartsAgainOnRealTime) {
+  Hub hub("garage");
+  std::vector<engine::GameObject*> steps;
+  for (int i = 0; i < 4; ++i) {
+    steps.push_back(hub.scene->CreateObject("Step" + std::to_string(i)));
+    steps.back()->transform().SetParent(&hub.gc->LoadingScreen->transform());
+  }
+  hub.Frames(1);
+  hub.rt.time().SetTimeScale(0.0f);  // a paused game changing scene: the pictures still move
+  game::GameControllerAccess::Animate(*hub.gc);
+  auto shown = [&] {
+    std::string s;
+    for (auto* o : steps) s += o->activeSelf() ? '#' : '.';
+    return s;
+  };
+  // Sampled between the changes: holds of 1 s, 1 s, 2 s, 1 s, then again.
+  // The fourth child is no picture of the animation and stays as it is.
+  const std::pair<double, const char*> samples[] = {{0.5, "...#"}, {1.0, "#..#"}, {1.0, "##.#"}, {1.0, "##.#"},
+                                                    {1.0, "####"}, {1.0, "...#"}, {1.0, "#..#"}};
+  for (const auto& [seconds, expect] : samples) {
+    hub.Seconds(seconds);
+    EXPECT_EQ(shown(), expect);
   }
 }
 
