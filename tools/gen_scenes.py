@@ -199,10 +199,12 @@ def settings_panel(canvas, close_calls, pos=(0, 0)):
     return n
 
 
-def sound(objects, music=False):
+def sound(objects):
     s = Node("Sound")
     Node("Horn", s).add({"type": "AudioSource", "clip": "horn", "spatialBlend": 0, "playOnAwake": False})
-    s.add({"type": "SoundController", "Horn": "/Sound/Horn"})
+    Node("Music", s).add({"type": "AudioSource", "clip": "music", "spatialBlend": 0, "loop": True,
+                          "playOnAwake": True})
+    s.add({"type": "SoundController", "Horn": "/Sound/Horn", "BGMusic": "/Sound/Music"})
     objects.append(s.json())
 
 
@@ -285,7 +287,9 @@ def garage():
     info = card(cv, "InfoPanel", (1000, 700), "操作说明", active=False)
     keys = ("W / S  油门 / 刹车\nA / D  转向\nI  启动引擎    L  车灯\nQ / E  转向灯    Z  双闪\n"
             "H  喇叭    空格  手刹    N  前进 / 倒车\nEsc  暂停")
-    label(info, "Keys", keys, (0.5, 0.5), (0, -40), (860, 480), 40, MUTED)
+    label(info, "Keys", keys, (0.5, 0.5), (0, 10), (860, 440), 40, MUTED)
+    pill_button(info, "Reset", (0.5, 0), (0, 90), (420, 120), "重置存档",
+                [call("GameController.ResetSaveData"), call("GameController.GetPlayerProfile")], RED, "retry", 40)
     store = card(cv, "StorePanel", (1500, 820), "商店", active=False)
     round_button(store, "Close", (1, 1), (-30, -30), "close", [call("GameController.PanelSettings", 0)], 120, RED)
     city = card(cv, "CityMapPanel", (1500, 820), "城市地图", active=False)
