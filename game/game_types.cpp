@@ -3,14 +3,26 @@
 #include "bus/bus_types.h"
 #include "camera/camera_types.h"
 #include "engine/data/registry.h"
-#include "game/player_spawn.h"
+#include "game/game_controller.h"
+#include "game/reward_counter_text.h"
+#include "game/screen_scale_adapter.h"
+#include "game/sound_controller.h"
+#include "vehicle/touch_pedal_button.h"
 #include "vehicle/vehicle_types.h"
 #include "world/world_types.h"
 
 namespace game {
 
 void RegisterGameTypes() {
-  engine::Registry::Global().Add<PlayerSpawn>();
+  engine::Registry& r = engine::Registry::Global();
+  r.Add<GameController>();
+  r.Add<SoundController>();
+  r.Add<SetSound>();
+  r.Add<UiScaleFitter>();
+  r.Add<RewardCounterText>();
+  r.Add<LevelCounterText>();
+  r.Add<TouchPedalButton>();
+  r.Add<MobileDriveButtons>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

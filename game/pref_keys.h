@@ -75,6 +75,12 @@ inline constexpr int32_t kJobUnlockedValue = 1;
 inline constexpr std::array<std::string_view, 8> kInitialJobKeys{"11", "21", "31", "41", "12", "22", "32", "42"};
 bool IsJobUnlocked(const engine::PrefStore& store, int keyIndex);
 
+// Whether `key` is one of the game's own keys (the table above, truck prices, job unlocks and
+// cross-promotion links), as opposed to keys that engine pieces keep in the same store.
+bool IsGameKey(std::string_view key);
+// Deletes every game key and leaves the others alone.
+void DeleteGameKeys(engine::PrefStore& store);
+
 // The stored value, or the key's default when missing; writes nothing.
 int32_t Read(const engine::PrefStore& store, IntKey key);
 float Read(const engine::PrefStore& store, FloatKey key);

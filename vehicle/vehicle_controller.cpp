@@ -302,13 +302,16 @@ void VehicleController::AntiRollBars() {
 
 void VehicleController::Update() {
   if (canControl) {
-    if (mobileController && !AIController) {
+    // Keys and pads drive beside the on-screen controls; while they are in use they lead.
+    const bool keys = !AIController && (!mobileController || KeysInUse());
+    if (mobileController && !AIController && !keys) {
       if (_mobileControllerType == MobileGUIType::WidgetKitController) WidgetKitControlling();
       if (_mobileControllerType == MobileGUIType::UIController) UIControlling();
       MobileSteeringInputs();
       if (steeringWheelControl) SteeringWheelControlling();
     }
-    if (!mobileController && !AIController) KeyboardControlling();
+    if (keys) KeyboardControlling();
+    if (mobileController && !AIController) MobileButtonsVisibility();
     ApplySteering(*FrontLeftWheelCollider);
     ApplySteering(*FrontRightWheelCollider);
     Lights();
@@ -467,6 +470,7 @@ void VehicleController::Describe(engine::TypeBuilder<VehicleController>& t) {
   using V = VehicleController;
   t.Name("VehicleController");
   t.Field("parameters", &V::parameters);
+  DescribeInput(t);
   t.Field("rigid", &V::rigid);
   t.Field("canControl", &V::canControl);
   t.Field("mobileController", &V::mobileController);

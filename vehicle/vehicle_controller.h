@@ -41,6 +41,8 @@ class WheelCollider;
 
 namespace game {
 
+class TouchPedalButton;
+
 // Which family of on-screen buttons drives the vehicle.
 enum class MobileGUIType { UIController = 0, WidgetKitController = 1 };
 inline constexpr std::array<std::pair<std::string_view, MobileGUIType>, 2> EnumEntries(MobileGUIType) {
@@ -82,6 +84,25 @@ class VehicleController : public engine::Component {
   float gyroTiltMultiplier = 2.0f;
   bool demoGUI = false;
   bool autoFindButtons = true;
+
+  // ---- on-screen controls (the engine UI's family; the scene's MobileDriveButtons has them) ----
+  engine::Ref<TouchPedalButton> gasPedalUI, brakePedalUI, leftArrowUI, rightArrowUI, handbrakeUI, boostUI, lightPassUI;
+  glm::vec3 defbrakePedalPosition{0.0f};
+  // The on-screen steering wheel, drawn in the GUI pass: GUI coordinates have their origin top
+  // left, touches bottom left.
+  std::string steeringWheelTextureName = "game_wheel";
+  float steeringWheelMaximumsteerAngle = 180.0f;  // degrees
+  float steeringWheelGuiScale = 256.0f;
+  float _steeringWheelGuiScale = 0.0f;  // pixels
+  float steeringWheelXOffset = 30.0f, steeringWheelYOffset = 30.0f;
+  glm::vec2 steeringWheelPivotPos{0.0f};
+  float steeringWheelResetPosspeed = 200.0f;  // degrees per second
+  float steeringWheelsteerAngle = 0.0f;       // degrees
+  glm::vec4 steeringWheelTextureRect{0.0f};   // x, y, width, height
+  glm::vec2 steeringWheelWheelCenter{0.0f};
+  float steeringWheelOldAngle = 0.0f;
+  int touchId = -1;
+  glm::vec2 touchPos{0.0f};
 
   // ---- wheels ----
   engine::Ref<engine::GameObject> FrontLeftWheelTransform, FrontRightWheelTransform, RearLeftWheelTransform,
@@ -172,6 +193,7 @@ class VehicleController : public engine::Component {
   void Start() override;
   void FixedUpdate() override;
   void Update() override;
+  void OnGUI() override;
   void OnDisable() override;
   static void Describe(engine::TypeBuilder<VehicleController>& t);
 
@@ -214,6 +236,11 @@ class VehicleController : public engine::Component {
   std::array<engine::WheelCollider*, 4> MainWheels() const;
   // Why the vehicle cannot drive (missing body or wheels, broken gear data); empty when it can.
   std::string SetupProblem() const;
+  // The keys or a pad are being used this frame (they drive beside the on-screen controls).
+  bool KeysInUse() const;
+  // Which on-screen controls the steering mode shows.
+  void MobileButtonsVisibility();
+  static void DescribeInput(engine::TypeBuilder<VehicleController>& t);
   engine::Input* input_ = nullptr;
 };
 

@@ -431,6 +431,30 @@ Signal Horn(uint64_t seed) {
   return x;
 }
 
+// Background music: a calm pad of two chords that loops without a seam. Every tone is a whole
+// number of periods long over the loop, and the chords cross-fade on weights that sum to one.
+Signal Music(uint64_t seed) {
+  Rng rng(seed);
+  const double seconds = 4.0;
+  const std::size_t n = static_cast<std::size_t>(Samples(seconds));
+  Signal x(n, 0.0);
+  const double chords[2][4] = {{130.81, 164.81, 196.0, 261.63}, {110.0, 130.81, 164.81, 220.0}};
+  for (int c = 0; c < 2; ++c) {
+    for (double hz : chords[c]) {
+      const double whole = std::round(hz * seconds) / seconds;  // a whole number of periods
+      const double phase = rng.Uniform();
+      for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        // Chord c is loudest at 1 s + 2c; the two weights are cos² and sin² of one angle.
+        const double w = std::pow(std::cos(kTwoPi * (t - 1.0 - 2.0 * c) / (2.0 * seconds)), 2.0);
+        x[i] += w * (std::sin(kTwoPi * (whole * t + phase)) + 0.25 * std::sin(kTwoPi * (2.0 * whole * t + phase)));
+      }
+    }
+  }
+  Normalize(x, 0.5);
+  return x;
+}
+
 Signal UiClick(uint64_t seed) {
   Rng rng(seed);
   Signal x(static_cast<std::size_t>(Samples(0.03)), 0.0);
@@ -448,6 +472,7 @@ constexpr SoundInfo kSounds[] = {
     {"gearShift1", false}, {"gearShift2", false}, {"crash0", false},      {"crash1", false},
     {"crash2", false},     {"wind", true},        {"brake", true},        {"skidAsphalt", true},
     {"skidGrass", true},   {"skidSand", true},    {"horn", false},        {"uiClick", false},
+    {"music", true},
 };
 
 Signal Synthesise(std::string_view name) {
@@ -463,6 +488,7 @@ Signal Synthesise(std::string_view name) {
   if (name == "skidGrass") return SkidGrass(seed);
   if (name == "skidSand") return SkidSand(seed);
   if (name == "horn") return Horn(seed);
+  if (name == "music") return Music(seed);
   return UiClick(seed);
 }
 

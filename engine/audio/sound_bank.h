@@ -14,6 +14,7 @@
 //   skidSand      tyre on sand and gravel: gritty crackle over rumble, loop
 //   horn          truck air horn: two detuned sawtooth-rich tones (311 and 370 Hz), 1.2 s
 //   uiClick       short interface click
+//   music         calm background loop: two chords cross-fading, 4 s
 //
 // All are mono at 44.1 kHz so that sources can place them in 3D.
 #include <span>

@@ -45,8 +45,8 @@ std::vector<AxisSettings> AxisMap::Defaults() {
 
   AxisSettings tilt;
   tilt.name = "Tilt";
-  tilt.negative = {"Z"};
-  tilt.positive = {"X"};
+  tilt.negative = {","};
+  tilt.positive = {"."};
   axes.push_back(tilt);
 
   axes.push_back(Button("Jump", {"Space", "pad a"}));

@@ -27,7 +27,7 @@ TEST_F(InputTest, AccelerationPriorityAndHolding) {
   using engine::AccelerationSource;
   const std::vector<Step> steps = {
       {"nothing: a device lying flat", [](engine::Input&) {}, 1, {0, 0, -1}},
-      {"tilt keys ease like an axis", [](engine::Input& in) { in.InjectKey(engine::Key::X, true); }, 10, Tilt(0.5f)},
+      {"tilt keys ease like an axis", [](engine::Input& in) { in.InjectKey(engine::Key::Period, true); }, 10, Tilt(0.5f)},
       {"a pad's reading hides the keys",
        [pad](engine::Input& in) {
          in.Inject(AccelerationEvent{AccelerationSource::Pad, pad, Tilt(0.2f)});

@@ -43,7 +43,7 @@ const std::vector<RampCase> kRampCases = {
      "Horizontal",
      {{1, "Left", true}, {1, "A", true}, {11, "Left", false}},
      {{1, -0.05f}, {10, -0.5f}, {20, -1.0f}}},
-    {"tilt keys", "Tilt", {{1, "X", true}, {5, "X", false}}, {{4, 0.2f}, {5, 0.15f}, {8, 0.0f}}},
+    {"tilt keys", "Tilt", {{1, ".", true}, {5, ".", false}}, {{4, 0.2f}, {5, 0.15f}, {8, 0.0f}}},
 };
 
 class AxisRamp : public InputTest, public ::testing::WithParamInterface<RampCase> {};

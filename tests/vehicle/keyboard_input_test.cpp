@@ -1,6 +1,5 @@
 // Keyboard and pad driving: keys and sticks through the named axes into the five inputs with the
-// ×40 frame-time ease, the engine key, the head lights, and no reading at all without control
-// or with on-screen controls.
+// ×40 frame-time ease, the engine key, the head lights, and no reading at all without control.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -177,8 +176,8 @@ struct QuietCase {
   bool canControl, mobileController;
 };
 
-TEST(Keyboard, NothingIsReadWithoutControlOrWithOnScreenControls) {
-  const QuietCase cases[] = {{"no control", false, false}, {"on-screen controls", true, true}};
+TEST(Keyboard, NothingIsReadWithoutControl) {
+  const QuietCase cases[] = {{"no control", false, false}, {"no control, on-screen controls", false, true}};
   for (const QuietCase& c : cases) {
     SCOPED_TRACE(c.name);
     VehicleWorld w;

@@ -1,0 +1,115 @@
+// The game's spine as a player meets it, headless:
+//   BM_SceneChanges: "garage" → "Home" → "PlayOne" by the hub's own operations. Counters: the
+//     CPU seconds of each change (from the button's call to the new scene's first frame; the
+//     one-second wait before "Home" steps by game frames and costs no CPU) and the longest frame.
+//   BM_HudLayoutAndDrawList: the driving screen's canvas laid out and turned into its draw list,
+//     as every rendered frame does, with the speed text changing.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "engine/audio/audio_subsystem.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/core/scene.h"
+#include "engine/data/content.h"
+#include "engine/data/engine_types.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_subsystem.h"
+#include "engine/ui/ui_subsystem.h"
+#include "game/game_controller.h"
+#include "game/game_types.h"
+
+namespace {
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Game {
+  Game() {
+    static const bool registered = [] {
+      Log::SetEcho(false);
+      RegisterEngineTypes();
+      game::RegisterGameTypes();
+      return true;
+    }();
+    (void)registered;
+    Input::Of(runtime);
+    AddPhysics(runtime);
+    AddAudio(runtime, AudioBackendKind::Silent);
+    auto content = std::make_shared<Content>(HAULWAY_CONTENT_DIR);
+    content->LoadLayers(runtime.layers());
+    runtime.scenes().SetSource(std::make_unique<ContentScenes>(runtime, content, content->LoadBuildOrder()));
+  }
+  // Steps frames until `scene` has had its first frame; the CPU seconds taken and the longest.
+  struct Change {
+    double seconds = 0, longest = 0;
+  };
+  Change StepUntil(const char* scene) {
+    Change c;
+    bool arrived = false;
+    for (int i = 0; i < 60 * 30; ++i) {
+      const auto t0 = Clock::now();
+      runtime.Step(kFrame);
+      const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+      c.seconds += s;
+      c.longest = std::max(c.longest, s);
+      if (arrived) return c;
+      arrived = runtime.scenes().active() && runtime.scenes().active()->name() == scene;
+    }
+    c.seconds = -1;
+    return c;
+  }
+  Runtime runtime;
+};
+
+void BM_SceneChanges(benchmark::State& state) {
+  double toHome = 0, toDrive = 0, longest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Game game;
+    game.runtime.scenes().LoadScene("garage");
+    game.StepUntil("garage");
+    state.ResumeTiming();
+    game::GameController::instance->SceneTwo();
+    const Game::Change home = game.StepUntil("Home");
+    game::GameController::instance->SceneThree();
+    const Game::Change drive = game.StepUntil("PlayOne");
+    if (home.seconds < 0 || drive.seconds < 0) {
+      state.SkipWithError("a scene change never arrived");
+      return;
+    }
+    toHome = home.seconds;
+    toDrive = drive.seconds;
+    longest = std::max({longest, home.longest, drive.longest});
+  }
+  state.counters["garage_to_home_s"] = toHome;
+  state.counters["home_to_playone_s"] = toDrive;
+  state.counters["longest_frame_ms"] = longest * 1e3;
+}
+BENCHMARK(BM_SceneChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HudLayoutAndDrawList(benchmark::State& state) {
+  Game game;
+  game.runtime.scenes().LoadScene("PlayOne");
+  game.StepUntil("PlayOne");
+  UiSubsystem& ui = UiSubsystem::Of(game.runtime);
+  ui.SetScreenSize({1280, 720});
+  game::GameController* hub = game::GameController::instance.get();
+  int frame = 0;
+  for (auto _ : state) {
+    // What drive monitoring changes every frame: the speed text.
+    hub->speed = static_cast<float>(frame++ % 120);
+    hub->LateUpdate();
+    ui.Layout();
+    benchmark::DoNotOptimize(ui.BuildDrawList().vertices().data());
+  }
+  state.counters["vertices"] = static_cast<double>(ui.drawList().vertices().size());
+}
+BENCHMARK(BM_HudLayoutAndDrawList)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

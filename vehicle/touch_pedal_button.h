@@ -1,0 +1,44 @@
+#pragma once
+// Hold-to-press on-screen controls: a pedal or arrow whose `input` ramps up while a finger is on
+// it and back down when it lifts (`sensitivity` per second, so 5 takes 0.2 s to full), and the
+// scene's set of them that vehicles take their buttons from.
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/pointer_events.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class TouchPedalButton : public engine::Component, public engine::PointerHandler {
+ public:
+  float input = 0.0f;  // 0..1
+  float sensitivity = 5.0f;
+  bool pressing = false;
+
+  uint32_t PointerEvents() const override { return engine::kPointerDown | engine::kPointerUp; }
+  void OnPointerDown(engine::PointerEventData&) override { pressing = pressedSinceUpdate_ = true; }
+  void OnPointerUp(engine::PointerEventData&) override { pressing = false; }
+  void Update() override;
+  // A finger that was down when the button went away never lifts here.
+  void OnDisable() override;
+  static void Describe(engine::TypeBuilder<TouchPedalButton>& t);
+
+ private:
+  bool pressedSinceUpdate_ = false;  // a tap within one frame still counts for that frame
+};
+
+// The driving scene's on-screen buttons; vehicles with on-screen controls take theirs from it.
+class MobileDriveButtons : public engine::Component {
+ public:
+  static inline engine::Ref<MobileDriveButtons> Instance;
+  engine::Ref<engine::GameObject> gasButton, brakeButton, leftButton, rightButton, handbrakeButton, boostButton,
+      LightPass;
+  void Awake() override;
+  void OnDestroy() override;
+  static void Describe(engine::TypeBuilder<MobileDriveButtons>& t);
+};
+
+}  // namespace game
