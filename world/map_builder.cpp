@@ -21,6 +21,7 @@
 #include "engine/render/texture_library.h"
 #include "engine/terrain/terrain.h"
 #include "vehicle/traffic_route.h"
+#include "world/map_data.h"
 #include "world/road_mesher.h"
 #include "world/scenery.h"
 #include "world/terrain_data.h"
@@ -273,18 +274,17 @@ void BuildTraffic(engine::GameObject& root, const RoadNetwork& net, MapBuildStat
   stats.brakeZones = static_cast<int>(placements.size());
 }
 
-void BuildCityRoutes(engine::GameObject& root, const nlohmann::json& map, const nlohmann::json& markers, const RoadNetwork& net,
+void BuildCityRoutes(engine::GameObject& root, const MapData& map, const nlohmann::json& markers, const RoadNetwork& net,
                      MapBuildStats& stats) {
   engine::GameObject& group = Child(root, "CityRoutes");
-  const nlohmann::json& cities = map.at("cities");
-  for (const auto& from : cities)
-    for (const auto& to : cities) {
-      if (from.at("number") == to.at("number")) continue;
-      const std::string name = from.at("name").get<std::string>() + "-" + to.at("name").get<std::string>();
+  for (const MapCity& from : map.cities)
+    for (const MapCity& to : map.cities) {
+      if (from.number == to.number) continue;
+      const std::string name = from.name + "-" + to.name;
       glm::vec3 spawn, station;
       glm::quat spawnRotation, stationRotation;
-      if (!FindEntryPose(markers, "SpawnPoints/SpawnPoint" + std::to_string(from.at("number").get<int>()), &spawn, &spawnRotation) ||
-          !FindEntryPose(markers, "Cities/" + to.at("name").get<std::string>() + "/Station", &station, &stationRotation)) {
+      if (!FindEntryPose(markers, "SpawnPoints/SpawnPoint" + std::to_string(from.number), &spawn, &spawnRotation) ||
+          !FindEntryPose(markers, "Cities/" + to.name + "/Station", &station, &stationRotation)) {
         engine::Log::Error("MapBuilder: the markers have no spawn point or station for " + name);
         continue;
       }
@@ -327,10 +327,10 @@ bool FindEntryPose(const nlohmann::json& entry, const std::string& path, glm::ve
   return true;
 }
 
-MapBuildStats BuildMap(engine::GameObject& root, const nlohmann::json& map, const nlohmann::json* markers, const RoadNetwork& net) {
+MapBuildStats BuildMap(engine::GameObject& root, const MapData& map, const nlohmann::json* markers, const RoadNetwork& net) {
   MapBuildStats stats;
   Stopwatch clock;
-  const std::vector<River> rivers = RiversFromJson(map);
+  const std::vector<River> rivers = RiversOf(map);
   {
     const TerrainData terrain = BuildTerrainData(map, net, rivers);
     BuildTerrain(root, terrain);
@@ -371,17 +371,31 @@ void MapBuilder::Awake() {
     engine::Log::Error("MapBuilder: the scene has no content folder to read " + map + " from");
     return;
   }
+  engine::LoadContext ctx;
+  ctx.file = (content->root() / (map + ".json")).string();
+  ctx.runtime = &runtime();
   try {
     const nlohmann::json& doc = content->Document(map + ".json");
-    roads_ = std::make_unique<RoadNetwork>(RoadNetwork::FromJson(doc));
+    const MapData data = ReadMap(doc, ctx);
+    ctx.field = "roads";
+    roads_ = std::make_unique<RoadNetwork>(RoadNetwork::Build(data.roads, ctx));
+    ctx.field.clear();
     const nlohmann::json* markers = nullptr;
-    if (doc.contains("markers") && doc["markers"].contains("prefab")) {
-      const std::string prefab = engine::Content::PrefabPath(doc["markers"]["prefab"].get<std::string>());
-      if (content->Exists(prefab)) markers = &content->Document(prefab);
+    if (data.markers) {
+      ctx.field = "markers.prefab";
+      const std::string prefab = engine::Content::PrefabPath(data.markers->prefab);
+      if (!content->Exists(prefab)) ctx.Fail("no prefab \"" + data.markers->prefab + "\"");
+      markers = &content->Document(prefab);
+      ctx.field.clear();
     }
-    stats_ = BuildMap(gameObject(), doc, markers, *roads_);
+    stats_ = BuildMap(gameObject(), data, markers, *roads_);
+  } catch (const engine::DataError& e) {
+    // A world without its map cannot be played: broken data stops the game.
+    roads_.reset();
+    runtime().Fail(std::string("MapBuilder: ") + e.what());
   } catch (const std::exception& e) {
-    engine::Log::Error("MapBuilder: " + map + ": " + e.what());
+    roads_.reset();
+    runtime().Fail("MapBuilder: " + ctx.Where() + e.what());
   }
 }
 
