@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/data/content.h"
 #include "engine/data/type_builder.h"
@@ -31,9 +30,9 @@ float PhysicMaterial::Combine(float a, PhysicMaterialCombine ma, float b, Physic
 void PhysicMaterial::Describe(TypeBuilder<PhysicMaterial>& t) {
   t.Name("PhysicMaterial");
   t.Field("name", &PhysicMaterial::name);
-  t.Field("dynamicFriction", &PhysicMaterial::dynamicFriction);
-  t.Field("staticFriction", &PhysicMaterial::staticFriction);
-  t.Field("bounciness", &PhysicMaterial::bounciness);
+  t.Field("dynamicFriction", &PhysicMaterial::dynamicFriction).Range(0, 100);
+  t.Field("staticFriction", &PhysicMaterial::staticFriction).Range(0, 100);
+  t.Field("bounciness", &PhysicMaterial::bounciness).Range(0, 1);
   t.Field("frictionCombine", &PhysicMaterial::frictionCombine);
   t.Field("bounceCombine", &PhysicMaterial::bounceCombine);
 }
@@ -54,7 +53,8 @@ std::shared_ptr<PhysicMaterial> PhysicMaterial::Load(Runtime& runtime, const std
     if (!doc.is_object()) ctx.Fail("expected an object of PhysicMaterial fields");
     ReadFields(SchemaOf<PhysicMaterial>(), material.get(), doc, ctx);
   } catch (const DataError& e) {
-    Log::Error(e.what());
+    // Broken data stops the game, wherever the material was asked for.
+    runtime.Fail(e.what());
     return nullptr;
   }
   material->assetName_ = name;
