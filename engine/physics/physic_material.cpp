@@ -38,6 +38,16 @@ void PhysicMaterial::Describe(TypeBuilder<PhysicMaterial>& t) {
 }
 
 std::shared_ptr<PhysicMaterial> PhysicMaterial::Load(Runtime& runtime, const std::string& name) {
+  try {
+    return LoadOrThrow(runtime, name);
+  } catch (const DataError& e) {
+    // Broken data stops the game, wherever the material was asked for.
+    runtime.Fail(e.what());
+    return nullptr;
+  }
+}
+
+std::shared_ptr<PhysicMaterial> PhysicMaterial::LoadOrThrow(Runtime& runtime, const std::string& name) {
   PhysicsSubsystem* physics = runtime.GetSubsystem<PhysicsSubsystem>();
   if (physics)
     if (auto it = physics->materials().find(name); it != physics->materials().end()) return it->second;
@@ -45,18 +55,12 @@ std::shared_ptr<PhysicMaterial> PhysicMaterial::Load(Runtime& runtime, const std
   if (!content || name.empty() || !content->Exists(AssetPath(name))) return nullptr;
   auto material = std::make_shared<PhysicMaterial>();
   material->name = name;
-  try {
-    LoadContext ctx;
-    ctx.file = (content->root() / AssetPath(name)).string();
-    ctx.runtime = &runtime;
-    const Json& doc = content->Document(AssetPath(name));
-    if (!doc.is_object()) ctx.Fail("expected an object of PhysicMaterial fields");
-    ReadFields(SchemaOf<PhysicMaterial>(), material.get(), doc, ctx);
-  } catch (const DataError& e) {
-    // Broken data stops the game, wherever the material was asked for.
-    runtime.Fail(e.what());
-    return nullptr;
-  }
+  LoadContext ctx;
+  ctx.file = (content->root() / AssetPath(name)).string();
+  ctx.runtime = &runtime;
+  const Json& doc = content->Document(AssetPath(name));
+  if (!doc.is_object()) ctx.Fail("expected an object of PhysicMaterial fields");
+  ReadFields(SchemaOf<PhysicMaterial>(), material.get(), doc, ctx);
   material->assetName_ = name;
   if (physics) physics->materials()[name] = material;
   return material;
@@ -69,7 +73,11 @@ void Codec<std::shared_ptr<PhysicMaterial>>::Read(std::shared_ptr<PhysicMaterial
   }
   if (j.is_string()) {
     const std::string name = j.get<std::string>();
-    v = ctx.runtime ? PhysicMaterial::Load(*ctx.runtime, name) : nullptr;
+    try {
+      v = ctx.runtime ? PhysicMaterial::LoadOrThrow(*ctx.runtime, name) : nullptr;
+    } catch (const DataError& e) {
+      ctx.Fail(e.what());  // names the file that asked for it too
+    }
     if (!v) ctx.Fail("no physic material \"" + name + "\" (content/" + PhysicMaterial::AssetPath(name) + ")");
     return;
   }
