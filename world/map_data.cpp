@@ -1,6 +1,7 @@
 #include "world/map_data.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -188,7 +189,11 @@ class OnTerrain {
   }
 
  private:
-  static std::string Number(float v) { return nlohmann::json(v).dump(); }
+  static std::string Number(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  }
   glm::vec2 lo_, hi_;
   engine::LoadContext& ctx_;
 };
