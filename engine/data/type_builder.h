@@ -148,6 +148,7 @@ class TypeBuilder {
     f.read = [set, slot, range = f.range](void* self, const Json& j, LoadContext& ctx) {
       T& t = *static_cast<T*>(self);
       if constexpr (!Ranged<U>::value && !kProperty) {
+        (void)set, (void)range;
         Codec<U>::Read(*slot(t), j, ctx);
       } else {
         if constexpr (!kProperty)
