@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/data/engine_types.h"
+#include "engine/data/schema.h"
 #include "engine/physics/physics_subsystem.h"
 #include "game/game_types.h"
 
@@ -44,6 +45,19 @@ inline std::optional<nlohmann::json> Parse(const uint8_t* data, size_t size) {
   nlohmann::json j = nlohmann::json::parse(std::string_view(reinterpret_cast<const char*>(data), size), nullptr, false);
   if (j.is_discarded()) return std::nullopt;
   return j;
+}
+
+// Runs `read` on the input when it is JSON; a DataError is the loader refusing it, as it should.
+template <class Read>
+int ReadJson(const uint8_t* data, size_t size, Read read) {
+  Setup();
+  const auto doc = Parse(data, size);
+  if (!doc) return 0;
+  try {
+    read(*doc);
+  } catch (const engine::DataError&) {
+  }
+  return 0;
 }
 
 // A content folder for this process, removed at exit.

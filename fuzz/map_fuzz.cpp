@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/data/schema.h"
 #include "fuzz/fuzz_support.h"
 #include "world/map_data.h"
 #include "world/road_mesher.h"
@@ -11,13 +10,10 @@
 #include "world/scenery.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::Setup();
-  const auto doc = fuzz::Parse(data, size);
-  if (!doc) return 0;
-  try {
+  return fuzz::ReadJson(data, size, [](const nlohmann::json& doc) {
     engine::LoadContext ctx;
     ctx.file = "map.json";
-    const world::MapData map = world::ReadMap(*doc, ctx);
+    const world::MapData map = world::ReadMap(doc, ctx);
     ctx.field = "roads";
     const world::RoadNetwork net = world::RoadNetwork::Build(map.roads, ctx);
     // What the builder does first with a network: the road meshes and the scenery's settings.
@@ -25,7 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)mesher.AllAsphalt();
     (void)world::ReadSceneryConfig(map);
     (void)net.Clearance({0.0f, 0.0f});
-  } catch (const engine::DataError&) {
-  }
-  return 0;
+  });
 }

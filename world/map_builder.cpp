@@ -125,10 +125,10 @@ void BuildTerrain(engine::GameObject& root, const TerrainData& data) {
 int BuildRoadMeshes(engine::GameObject& roads, const RoadMesher& mesher, MapBuildStats& stats) {
   const int layer = LayerOf(roads, "Road");
   const std::array<std::shared_ptr<engine::Material>, kRoadPartCount> materials{
-      LitMaterial("Road Asphalt", "asphalt", engine::Color(0.78f, 0.78f, 0.8f, 1.0f), 0.12f),
-      LitMaterial("Road Markings", "white", engine::Color(0.97f, 0.97f, 0.95f, 1.0f), 0.2f),
-      LitMaterial("Road Pavement", "concrete", engine::Color(0.86f, 0.84f, 0.8f, 1.0f), 0.08f),
-      LitMaterial("Road Median", "grass", engine::Color(0.72f, 0.8f, 0.62f, 1.0f), 0.04f)};
+      LitMaterial("Road Asphalt", "asphalt", engine::Color{0.78f, 0.78f, 0.8f, 1.0f}, 0.12f),
+      LitMaterial("Road Markings", "white", engine::Color{0.97f, 0.97f, 0.95f, 1.0f}, 0.2f),
+      LitMaterial("Road Pavement", "concrete", engine::Color{0.86f, 0.84f, 0.8f, 1.0f}, 0.08f),
+      LitMaterial("Road Median", "grass", engine::Color{0.72f, 0.8f, 0.62f, 1.0f}, 0.04f)};
   const std::array<const char*, kRoadPartCount> names{"Asphalt", "Markings", "Pavement", "Median"};
   const std::array<float, kRoadPartCount> tiles{6.0f, 1.0f, 2.0f, 4.0f};
   int triangles = 0;
@@ -180,7 +180,7 @@ void BuildRiver(engine::GameObject& roads, const River& river, const RoadNetwork
   engine::GameObject& w = Child(group, "Water");
   w.SetLayer(LayerOf(roads, "Water"));
   AddRenderer(w, FlatMesh("Water " + river.name, water, 8.0f),
-              LitMaterial("Water", "", engine::Color(0.25f, 0.45f, 0.58f, 1.0f), 0.85f));
+              LitMaterial("Water", "", engine::Color{0.25f, 0.45f, 0.58f, 1.0f}, 0.85f));
 
   if (river.bridgeEdge.empty()) return;
   const int edgeIndex = net.FindEdge(river.bridgeEdge);
@@ -194,8 +194,8 @@ void BuildRiver(engine::GameObject& roads, const River& river, const RoadNetwork
   engine::GameObject& bridge = Child(group, "Bridge", {c.x, 0.0f, c.y}, YawOf(dir));
   const int road = LayerOf(roads, "Road");
   bridge.SetLayer(road);
-  const auto concrete = LitMaterial("Bridge Concrete", "concrete", engine::Color(0.8f, 0.78f, 0.74f, 1.0f), 0.1f);
-  const auto steel = LitMaterial("Bridge Railing", "", engine::Color(0.55f, 0.6f, 0.62f, 1.0f), 0.4f);
+  const auto concrete = LitMaterial("Bridge Concrete", "concrete", engine::Color{0.8f, 0.78f, 0.74f, 1.0f}, 0.1f);
+  const auto steel = LitMaterial("Bridge Railing", "", engine::Color{0.55f, 0.6f, 0.62f, 1.0f}, 0.4f);
   const float w2 = river.bridgeWidth * 0.5f, len = river.bridgeLength;
   // The deck's top is the road surface (y = 0); its sides show under the asphalt.
   SolidBox(bridge, "Deck", {0.0f, -0.6f, 0.0f}, {river.bridgeWidth, 1.2f, len}, road, concrete);
