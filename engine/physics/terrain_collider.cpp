@@ -54,9 +54,9 @@ void TerrainCollider::Describe(TypeBuilder<TerrainCollider>& t) {
   t.Name("TerrainCollider");
   DescribeCollider(t);
   t.Field("heights", &TerrainCollider::heights);
-  t.Field("resolutionX", &TerrainCollider::resolutionX);
-  t.Field("resolutionZ", &TerrainCollider::resolutionZ);
-  t.Field("size", &TerrainCollider::size);
+  t.Field("resolutionX", &TerrainCollider::resolutionX).Range(0, 8193);
+  t.Field("resolutionZ", &TerrainCollider::resolutionZ).Range(0, 8193);
+  t.Field("size", &TerrainCollider::size).Range(0, 1e5);
 }
 
 }  // namespace engine

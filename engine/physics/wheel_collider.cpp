@@ -51,17 +51,17 @@ bool WheelCollider::BuildShape(detail::BuiltShape& out, const glm::vec3& scale) 
 void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
   t.Name("WheelCollider");
   DescribeCollider(t);
-  t.Field("mass", &WheelCollider::mass);
-  t.Field("radius", &WheelCollider::radius);
-  t.Field("wheelDampingRate", &WheelCollider::wheelDampingRate);
-  t.Field("suspensionDistance", &WheelCollider::suspensionDistance);
-  t.Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance);
+  t.Field("mass", &WheelCollider::mass).Above(0).Max(1e4);
+  t.Field("radius", &WheelCollider::radius).Above(0).Max(10);
+  t.Field("wheelDampingRate", &WheelCollider::wheelDampingRate).Range(0, 1e4);
+  t.Field("suspensionDistance", &WheelCollider::suspensionDistance).Range(0, 10);
+  t.Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance).Range(-10, 10);
   t.Field("suspensionSpring", &WheelCollider::suspensionSpring);
   t.Field("forwardFriction", &WheelCollider::forwardFriction);
   t.Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
-  t.Field("motorTorque", &WheelCollider::motorTorque);
-  t.Field("brakeTorque", &WheelCollider::brakeTorque);
-  t.Field("steerAngle", &WheelCollider::steerAngle);
+  t.Field("motorTorque", &WheelCollider::motorTorque).Range(-1e7, 1e7);
+  t.Field("brakeTorque", &WheelCollider::brakeTorque).Range(0, 1e7);
+  t.Field("steerAngle", &WheelCollider::steerAngle).Range(-90, 90);
 }
 
 // ---- the step ----------------------------------------------------------------------------------
