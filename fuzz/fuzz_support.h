@@ -16,7 +16,7 @@
 #include "engine/audio/audio_subsystem.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/data/schema.h"
 #include "engine/physics/physics_subsystem.h"
 #include "game/game_types.h"
