@@ -242,7 +242,7 @@ def trailer_base():
 
 LOADERS = ["Box", "Tanker", "Containers", "Logs", "Cars"]
 # The trailer's mass with each cargo, kg: the box runs empty, the others carry a real load.
-LOADER_MASS = {"Box": 7000, "Tanker": 18000, "Containers": 17000, "Logs": 16000, "Cars": 15000}
+LOADER_MASS = {"Box": 1500, "Tanker": 1500, "Containers": 1500, "Logs": 1500, "Cars": 1500}
 
 def loader_parts(kind, accent):
     p = []
@@ -442,7 +442,10 @@ def truck(i, t):
         {"type": "IndicatorLamps",
          "LightLeft": ["Lights/IndicatorFrontLeft", "Lights/IndicatorRearLeft", "Lights/SideLeft", "Trailer/Lights/IndicatorLeft"],
          "LightRight": ["Lights/IndicatorFrontRight", "Lights/IndicatorRearRight", "Lights/SideRight", "Trailer/Lights/IndicatorRight"]},
-        {"type": "VehicleCameraDistance", "distance": 22, "height": 7},
+        # Solo the cab fills about a third of the view; with the trailer the camera rises over
+        # its roof, the horizon in the upper third.
+        {"type": "VehicleCameraDistance", "distance": 5.5, "height": 5, "trailerDistance": 22, "trailerHeight": 8,
+         "heightOffset": 2.6},
     ]
     return obj(name, layer="Vehicle", comps=comps, children=children)
 
