@@ -241,7 +241,9 @@ def trailer_base():
     return p
 
 LOADERS = ["Box", "Tanker", "Containers", "Logs", "Cars"]
-# The trailer's mass with each cargo, kg: the box runs empty, the others carry a real load.
+# The trailer's mass with each cargo, kg. Real loads (an empty box about 7 t, the others 15-18 t)
+# leave the stopped rig creeping on under the wheel physics as it stands, so until it holds
+# still every cargo weighs what the bare trailer did.
 LOADER_MASS = {"Box": 1500, "Tanker": 1500, "Containers": 1500, "Logs": 1500, "Cars": 1500}
 
 def loader_parts(kind, accent):
