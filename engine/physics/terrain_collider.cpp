@@ -53,10 +53,10 @@ bool TerrainCollider::BuildShape(detail::BuiltShape& out, const glm::vec3& scale
 void TerrainCollider::Describe(TypeBuilder<TerrainCollider>& t) {
   t.Name("TerrainCollider");
   DescribeCollider(t);
-  t.Field("heights", &TerrainCollider::heights);
-  t.Field("resolutionX", &TerrainCollider::resolutionX);
-  t.Field("resolutionZ", &TerrainCollider::resolutionZ);
-  t.Field("size", &TerrainCollider::size);
+  t.Field("heights", &TerrainCollider::heights, &TerrainCollider::MarkHeightsChanged);
+  t.Field("resolutionX", &TerrainCollider::resolutionX, &Collider::ShapeChanged);
+  t.Field("resolutionZ", &TerrainCollider::resolutionZ, &Collider::ShapeChanged);
+  t.Field("size", &TerrainCollider::size, &Collider::ShapeChanged);
 }
 
 }  // namespace engine
