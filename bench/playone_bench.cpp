@@ -202,7 +202,8 @@ void BM_LoadPlayOneRendered(benchmark::State& state) { LoadBench(state, true); }
 BENCHMARK(BM_LoadPlayOneRendered)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Couples truck 0's trailer and sets the virtual driver going along `routePath`, then gives it
-// 20 s to get going; false (the benchmark skipped) when the scene lacks either.
+// 20 s to get going (the benchmarks then time a fixed 30 s of the drive, the same stretch of road
+// however fast a run is); false (the benchmark skipped) when the scene lacks either.
 bool StartDriving(Game& game, const char* routePath, benchmark::State& state) {
   game::VehicleController* truck = game.Player();
   GameObject* route = game.runtime.Find(routePath);
@@ -272,15 +273,15 @@ void DriveBench(benchmark::State& state, bool gl, bool timeRender) {
 
 // Headless: physics and the frame pass only.
 void BM_DriveFrameHeadless(benchmark::State& state) { DriveBench(state, false, false); }
-BENCHMARK(BM_DriveFrameHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriveFrameHeadless)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
 
 // The frame plus building the picture without GL: the renderer's own CPU work.
 void BM_DriveFrameRenderBuild(benchmark::State& state) { DriveBench(state, false, true); }
-BENCHMARK(BM_DriveFrameRenderBuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriveFrameRenderBuild)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
 
 // Everything the game does per frame at a window, GL calls included (Mesa llvmpipe).
 void BM_DriveFrameRendered(benchmark::State& state) { DriveBench(state, true, false); }
-BENCHMARK(BM_DriveFrameRendered)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriveFrameRendered)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
 
 // The physics step alone (the subsystem's fixed step, per step), one frame of each game in turn: truck 0
 // and its trailer driving in "PlayOne", and the same on the flat ground.
