@@ -41,6 +41,19 @@ class TypeBuilder {
     s_.order = order;
     return *this;
   }
+  // A field whose object hears of every value data writes to it (through `changed`), for
+  // state derived from it that is not recomputed on its own.
+  template <class U, class C, class N>
+  TypeBuilder& Field(std::string name, U C::*member, void (N::*changed)()) {
+    static_assert(std::is_base_of_v<N, T>, "the hook must belong to the described type or a base");
+    Field(std::move(name), member);
+    FieldInfo& f = s_.fields.back();
+    f.read = [read = std::move(f.read), changed](void* self, const Json& j, LoadContext& ctx) {
+      read(self, j, ctx);
+      (static_cast<T*>(self)->*changed)();
+    };
+    return *this;
+  }
 
   template <class U, class C>
   TypeBuilder& Field(std::string name, U C::*member) {
