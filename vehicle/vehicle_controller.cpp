@@ -119,7 +119,9 @@ void VehicleController::SoundsInitialize() {
   engineSoundOff = loop("Engine Sound Off AudioSource", settings.engineClipOff);
   skidSound = loop("Skid Sound AudioSource", settings.asphaltSkidClip);
   windSound = loop("Wind Sound AudioSource", settings.windClip);
-  brakeSound = loop("Brake Sound AudioSource", settings.brakeClip);
+  // The air brake sounds on its pedal's edges, not while it is held.
+  brakeSound = AudioSourceFactory::NewAudioSource(self, "Brake Sound AudioSource", 5.0f, 0.0f, settings.brakeClip,
+                                                  false, false, false);
 }
 
 void VehicleController::OnDisable() {
@@ -386,9 +388,17 @@ void VehicleController::Sounds() {
     s->pitch = runtime().random().Range(0.9f, 1.1f);
   }
   if (engine::AudioSource* s = brakeSound.get()) {
-    s->volume = reversing ? 0.0f
-                          : Lerp(0.0f, settings.maxBrakeSoundVolume,
-                                 Clamp01(brakeInput) * Lerp(0.0f, 1.0f, FrontLeftWheelCollider->rpm() / 50.0f));
+    // A hiss as the pedal goes down and a puff as it comes up, both at the level the pedal and
+    // the turning wheels gave at the press (a truck braked to a stop still lets its air out); a
+    // margin between the two edges keeps a pedal hovering at the threshold from chattering.
+    const bool down = !reversing && brakeInput > (brakeApplied ? 0.05f : 0.1f);
+    if (down && !brakeApplied) {
+      s->volume = Lerp(0.0f, settings.maxBrakeSoundVolume,
+                       Clamp01(brakeInput) * Lerp(0.0f, 1.0f, FrontLeftWheelCollider->rpm() / 50.0f));
+      s->Play();
+    }
+    if (!down && brakeApplied && settings.brakeReleaseClip) s->PlayOneShot(settings.brakeReleaseClip);
+    brakeApplied = down;
   }
 }
 
