@@ -2,6 +2,7 @@
 // bars, body lean, lights, engine sounds, set-up and the data description.
 #include "vehicle/vehicle_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -388,14 +389,16 @@ void VehicleController::Sounds() {
     s->pitch = runtime().random().Range(0.9f, 1.1f);
   }
   if (engine::AudioSource* s = brakeSound.get()) {
-    // A hiss as the pedal goes down and a puff as it comes up, both at the level the pedal and
-    // the turning wheels gave at the press (a truck braked to a stop still lets its air out); a
-    // margin between the two edges keeps a pedal hovering at the threshold from chattering.
+    // A hiss as the pedal goes down and a puff as it comes up, at the strongest level the pedal
+    // and the turning wheels gave while it was held (a pedal still travelling when it passes the
+    // threshold, a truck braked to a stop still lets its air out); a margin between the two
+    // edges keeps a pedal hovering at the threshold from chattering.
     const bool down = !reversing && brakeInput > (brakeApplied ? 0.05f : 0.1f);
-    if (down && !brakeApplied) {
-      s->volume = Lerp(0.0f, settings.maxBrakeSoundVolume,
-                       Clamp01(brakeInput) * Lerp(0.0f, 1.0f, FrontLeftWheelCollider->rpm() / 50.0f));
-      s->Play();
+    if (down) {
+      const float level = Lerp(0.0f, settings.maxBrakeSoundVolume,
+                               Clamp01(brakeInput) * Lerp(0.0f, 1.0f, FrontLeftWheelCollider->rpm() / 50.0f));
+      s->volume = brakeApplied ? std::max(s->volume, level) : level;
+      if (!brakeApplied) s->Play();
     }
     if (!down && brakeApplied && settings.brakeReleaseClip) s->PlayOneShot(settings.brakeReleaseClip);
     brakeApplied = down;

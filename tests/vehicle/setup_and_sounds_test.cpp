@@ -139,12 +139,20 @@ TEST(Sounds, FourLoopsAndTheBrakeFollowTheEngineThePedalsAndTheSpeed) {
   EXPECT_NEAR(v->windSound->volume, v->settings.maxWindSoundVolume * v->speed / v->settings.maxspeed, 1e-4f);
   EXPECT_GT(v->windSound->volume, 0.0f);
 
-  // Braking the turning wheels hisses at full brake volume.
+  // Braking the turning wheels hisses, louder as the pedal goes further down, and the release
+  // puffs at the strongest level the pedal reached.
   v->gasInput = 0.0f;
-  v->brakeInput = 1.0f;
+  v->brakeInput = 0.2f;
   w.Frames(1);
   EXPECT_FALSE(v->reversing);
   EXPECT_TRUE(v->brakeSound->isPlaying());
+  EXPECT_NEAR(v->brakeSound->volume, 0.2f * v->settings.maxBrakeSoundVolume, 1e-4f);
+  v->brakeInput = 1.0f;
+  w.Frames(1);
+  EXPECT_NEAR(v->brakeSound->volume, v->settings.maxBrakeSoundVolume, 1e-4f);
+  v->brakeInput = 0.0f;
+  w.Frames(1);
+  EXPECT_EQ(v->brakeSound->oneShotCount(), 1);
   EXPECT_NEAR(v->brakeSound->volume, v->settings.maxBrakeSoundVolume, 1e-4f);
 }
 
