@@ -469,10 +469,10 @@ Signal UiClick(uint64_t seed) {
 }
 
 constexpr SoundInfo kSounds[] = {
-    {"engineOn", true},    {"engineOff", true},   {"engineStart", false}, {"gearShift0", false},
-    {"gearShift1", false}, {"gearShift2", false}, {"crash0", false},      {"crash1", false},
-    {"crash2", false},     {"wind", true},        {"brake", false},        {"skidAsphalt", true},
-    {"skidGrass", true},   {"skidSand", true},    {"horn", false},        {"uiClick", false},
+    {"engineOn", true},      {"engineOff", true},   {"engineStart", false}, {"gearShift0", false},
+    {"gearShift1", false},   {"gearShift2", false}, {"crash0", false},      {"crash1", false},
+    {"crash2", false},       {"wind", true},        {"brake", false},       {"skidAsphalt", true},
+    {"skidGrass", true},     {"skidSand", true},    {"horn", false},        {"uiClick", false},
     {"brakeRelease", false},
 };
 

@@ -138,8 +138,8 @@ struct GlDevice::Impl {
   uint64_t generation = 0;
   std::map<std::pair<int, unsigned>, SurfaceProgram> programs;
   GLuint skyProgram = 0;
-  GLint skyInvViewProj = -1, skyCameraPos = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skySunDir = -1, skySunColor = -1,
-        skyFogOn = -1, skyFogColor = -1;
+  GLint skyInvViewProj = -1, skyCameraPos = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skySunDir = -1,
+        skySunColor = -1, skyFogOn = -1, skyFogColor = -1;
   GLuint shadowProgram = 0;
   GLint shadowModel = -1, shadowViewProj = -1;
   GLuint emptyVao = 0;

@@ -52,7 +52,8 @@ double Mean(std::span<const float> x) {
 
 TEST(ListenerGain, ScalesTheMixAndTheLimiterHoldsItsPeaks) {
   const engine::AudioClipPtr tone = engine::AudioClip::Create(
-      "tone", [] {
+      "tone",
+      [] {
         std::vector<float> x(44100);
         for (std::size_t i = 0; i < x.size(); ++i) x[i] = 0.1f * std::sin(2.0f * 3.14159265f * 441.0f * i / 44100.0f);
         return x;

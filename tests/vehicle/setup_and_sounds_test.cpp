@@ -174,9 +174,9 @@ TEST(Sounds, TheAirBrakeHissesOnPressAndPuffsOnRelease) {
     bool hissing;
     int puffs;  // release sounds playing
   } steps[] = {
-      {"pressed", 1.0f, 0.1, true, 0},     {"held on", 1.0f, 1.0, false, 0}, {"wavering", 0.07f, 0.2, false, 0},
-      {"let off", 0.0f, 0.1, false, 1},    {"puff over", 0.0f, 1.0, false, 0},
-      {"tapped", 0.5f, 0.1, true, 0},      {"let off again", 0.0f, 0.1, true, 1},
+      {"pressed", 1.0f, 0.1, true, 0},       {"held on", 1.0f, 1.0, false, 0},   {"wavering", 0.07f, 0.2, false, 0},
+      {"let off", 0.0f, 0.1, false, 1},      {"puff over", 0.0f, 1.0, false, 0}, {"tapped", 0.5f, 0.1, true, 0},
+      {"let off again", 0.0f, 0.1, true, 1},
   };
   // These pedal moves brake the standing truck; they must not engage reverse.
   const auto forward = [v] { v->canGoReverseNow = false; };
