@@ -356,7 +356,8 @@ def play_one():
     objects.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 5, -10],
                     "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 1600,
                                     "depth": 0},
-                                   {"type": "AudioListener"},
+                                   # The chase camera hears the truck from about 23 m away.
+                                   {"type": "AudioListener", "gain": 4},
                                    {"type": "FollowCamera", "playerCar": "/Truck0", "distance": 8, "height": 3.5}]})
     cv = canvas()
     s = "/Canvas"

@@ -2,6 +2,7 @@
 // bars, body lean, lights, engine sounds, set-up and the data description.
 #include "vehicle/vehicle_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -120,7 +121,9 @@ void VehicleController::SoundsInitialize() {
   engineSoundOff = loop("Engine Sound Off AudioSource", settings.engineClipOff);
   skidSound = loop("Skid Sound AudioSource", settings.asphaltSkidClip);
   windSound = loop("Wind Sound AudioSource", settings.windClip);
-  brakeSound = loop("Brake Sound AudioSource", settings.brakeClip);
+  // The air brake sounds on its pedal's edges, not while it is held.
+  brakeSound = AudioSourceFactory::NewAudioSource(self, "Brake Sound AudioSource", 5.0f, 0.0f, settings.brakeClip,
+                                                  false, false, false);
 }
 
 void VehicleController::OnDisable() {
@@ -390,9 +393,19 @@ void VehicleController::Sounds() {
     s->pitch = runtime().random().Range(0.9f, 1.1f);
   }
   if (engine::AudioSource* s = brakeSound.get()) {
-    s->volume = reversing ? 0.0f
-                          : Lerp(0.0f, settings.maxBrakeSoundVolume,
-                                 Clamp01(brakeInput) * Lerp(0.0f, 1.0f, FrontLeftWheelCollider->rpm() / 50.0f));
+    // A hiss as the pedal goes down and a puff as it comes up, at the strongest level the pedal
+    // and the turning wheels gave while it was held (a pedal still travelling when it passes the
+    // threshold, a truck braked to a stop still lets its air out); a margin between the two
+    // edges keeps a pedal hovering at the threshold from chattering.
+    const bool down = !reversing && brakeInput > (brakeApplied ? 0.05f : 0.1f);
+    if (down) {
+      const float level = Lerp(0.0f, settings.maxBrakeSoundVolume,
+                               Clamp01(brakeInput) * Lerp(0.0f, 1.0f, FrontLeftWheelCollider->rpm() / 50.0f));
+      s->volume = brakeApplied ? std::max(s->volume, level) : level;
+      if (!brakeApplied) s->Play();
+    }
+    if (!down && brakeApplied && settings.brakeReleaseClip) s->PlayOneShot(settings.brakeReleaseClip);
+    brakeApplied = down;
   }
 }
 

@@ -154,6 +154,7 @@ class VehicleController : public engine::Component {
   // ---- sounds: sources made at start and by the routines ----
   engine::Ref<engine::AudioSource> engineStartSound, engineSoundOn, engineSoundOff, gearShiftingSound, crashSound,
       windSound, brakeSound, skidSound;
+  bool brakeApplied = false;  // the brake's hiss has sounded and its release puff is due
   engine::Ref<engine::GameObject> allAudioSources;
 
   // ---- shared with ground, effects and on-screen steering ----

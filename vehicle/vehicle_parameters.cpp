@@ -138,6 +138,7 @@ void VehicleParameters::Describe(engine::TypeBuilder<VehicleParameters>& t) {
   t.Field("crashClips", &P::crashClips);
   t.Field("windClip", &P::windClip);
   t.Field("brakeClip", &P::brakeClip);
+  t.Field("brakeReleaseClip", &P::brakeReleaseClip);
   t.Field("asphaltSkidClip", &P::asphaltSkidClip);
   t.Field("grassSkidClip", &P::grassSkidClip);
   t.Field("sandSkidClip", &P::sandSkidClip);

@@ -85,6 +85,7 @@ struct VehicleParameters {
   engine::AudioClipPtr engineStartClip, engineClipOn, engineClipOff;
   std::vector<engine::AudioClipPtr> gearShiftingClips, crashClips;
   engine::AudioClipPtr windClip, brakeClip, asphaltSkidClip, grassSkidClip, sandSkidClip;
+  engine::AudioClipPtr brakeReleaseClip;  // the puff when the brake is let off
   float minEngineSoundPitch = 0.75f;
   float maxEngineSoundPitch = 1.75f;
   float minEngineSoundVolume = 0.05f;

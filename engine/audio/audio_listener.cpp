@@ -16,6 +16,9 @@ void AudioListener::OnDisable() {
   audio_ = nullptr;
 }
 
-void AudioListener::Describe(TypeBuilder<AudioListener>& t) { t.Name("AudioListener"); }
+void AudioListener::Describe(TypeBuilder<AudioListener>& t) {
+  t.Name("AudioListener");
+  t.Field("gain", &AudioListener::gain);
+}
 
 }  // namespace engine

@@ -32,12 +32,20 @@ void AudioSubsystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     for (auto& o : s->oneShots_) ReleaseVoice(o.voice.voice);
   }
   backend_ = backend ? std::move(backend) : MakeSilentBackend();
-  backend_->SetMasterGain(masterVolume_);
+  ApplyGain(true);
 }
 
 void AudioSubsystem::SetMasterVolume(float volume) {
   masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
-  backend_->SetMasterGain(masterVolume_);
+  ApplyGain(true);
+}
+
+void AudioSubsystem::ApplyGain(bool always) {
+  const AudioListener* listener = activeListener();
+  const float gain = masterVolume_ * (listener ? std::max(0.0f, listener->gain) : 1.0f);
+  if (!always && gain == appliedGain_) return;
+  appliedGain_ = gain;
+  backend_->SetMasterGain(gain);
 }
 
 AudioListener* AudioSubsystem::activeListener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
@@ -125,6 +133,7 @@ void AudioSubsystem::ReleaseVoice(VoiceId& voice) {
 void AudioSubsystem::BeginFrame(Runtime& runtime) { Advance(runtime.time().unscaledDeltaTime()); }
 
 void AudioSubsystem::LateFrame(Runtime&) {
+  ApplyGain(false);
   Place();
   AssignVoices();
   backend_->Commit();
@@ -168,6 +177,11 @@ float Attenuation(float distance, float minDistance, float maxDistance) {
   const float d = std::clamp(distance, lo, hi);
   return lo / d;
 }
+
+// A voice slowed towards a standstill fades with its rate: by a twentieth of it the clip's
+// content lies mostly below hearing, and what the device still plays is the held sample, a DC
+// offset that would step back when the voice speeds up again.
+float SlowedDown(float pitch) { return std::clamp(pitch / 0.05f, 0.0f, 1.0f); }
 
 }  // namespace
 
@@ -236,8 +250,8 @@ void AudioSubsystem::AssignVoices() {
     const bool paused = s.state_ == AudioSource::State::Paused;
 
     VoiceParams p;
-    p.gain = std::clamp(wants[i].gain, 0.0f, 1.0f);
     p.pitch = std::max(0.0f, s.pitch);
+    p.gain = std::clamp(wants[i].gain, 0.0f, 1.0f) * SlowedDown(p.pitch);
     p.loop = main && s.loop;
     const float blend = std::clamp(s.spatialBlend, 0.0f, 1.0f);
     const float distance = glm::length(s.listenerPosition_);

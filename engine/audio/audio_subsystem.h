@@ -56,6 +56,8 @@ class AudioSubsystem : public Subsystem {
   friend AudioSubsystem& AddAudio(Runtime& runtime, AudioBackendKind kind);
   void Advance(double seconds);
   void Place();
+  // Master volume times the hearing listener's gain, to the backend when it changed (or `always`).
+  void ApplyGain(bool always);
   void AssignVoices();
   // Sources and listeners enabled before sound was added.
   void Adopt();
@@ -66,6 +68,7 @@ class AudioSubsystem : public Subsystem {
   std::vector<AudioListener*> listeners_;  // enabled ones, last enabled last
   std::map<std::string, AudioClipPtr, std::less<>> clips_;
   float masterVolume_ = 1.0f;
+  float appliedGain_ = 1.0f;  // what the backend was last told
   bool warnedListeners_ = false;
 };
 

@@ -134,7 +134,9 @@ std::unique_ptr<OpenALBackend> OpenALBackend::Open(std::string& error, const std
     error = deviceName.empty() ? "no default sound device opens" : "sound device \"" + deviceName + "\" does not open";
     return nullptr;
   }
-  if (!impl->Setup(nullptr, error)) return nullptr;
+  // A listener may lift the mix above full scale; the limiter keeps the peaks from clipping.
+  const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+  if (!impl->Setup(attributes, error)) return nullptr;
   return std::unique_ptr<OpenALBackend>(new OpenALBackend(std::move(impl)));
 }
 
@@ -163,6 +165,8 @@ std::unique_ptr<OpenALBackend> OpenALBackend::OpenLoopback(int frequency, std::s
                                frequency,
                                ALC_HRTF_SOFT,
                                ALC_FALSE,
+                               ALC_OUTPUT_LIMITER_SOFT,
+                               ALC_TRUE,
                                0};
   if (!impl->Setup(attributes, error)) return nullptr;
   return std::unique_ptr<OpenALBackend>(new OpenALBackend(std::move(impl)));

@@ -269,21 +269,46 @@ Signal Wind(uint64_t seed) {
   return x;
 }
 
-// The air brake's steady hiss, with the slight flutter of the relay valve.
+// Compressed air let through a valve: a bright hiss that dulls as the pressure falls, under an
+// envelope of `attack` seconds up and `tau` seconds of decay after `hold` seconds at full.
+Signal AirBurst(Rng& rng, double seconds, double attack, double hold, double tau, double brightHz, double dullHz) {
+  const std::size_t n = static_cast<std::size_t>(Samples(seconds));
+  Signal bright = Noise(rng, n), dull = Noise(rng, n);
+  Filter(bright, Biquad::HighPass(1800, 0.7), false);
+  Filter(bright, Biquad::Peak(brightHz, 1.2, 7), false);
+  Filter(bright, Biquad::LowPass(11000), false);
+  Filter(dull, Biquad::BandPass(dullHz, 0.8), false);
+  Signal x(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double env = t < attack ? t / attack : t < attack + hold ? 1.0 : std::exp(-(t - attack - hold) / tau);
+    const double fall = std::min(1.0, t / (attack + hold + 2.0 * tau));  // pressure spent: duller
+    // The valve's flutter roughens the stream while it is strong.
+    const double flutter = 1.0 + 0.12 * env * std::sin(kTwoPi * 23.0 * t);
+    x[i] = env * flutter * ((1.0 - 0.6 * fall) * bright[i] + (0.3 + 0.7 * fall) * 1.6 * dull[i]);
+  }
+  return x;
+}
+
+// The service brake applied: the relay valve opens and air rushes into the chambers, a hiss that
+// is over in half a second however long the pedal stays down.
 Signal Brake(uint64_t seed) {
   Rng rng(seed);
-  const std::size_t n = static_cast<std::size_t>(Samples(2.0));
-  Signal x = Noise(rng, n);
-  Filter(x, Biquad::HighPass(1800, 0.7), true);
-  Filter(x, Biquad::HighPass(1800, 0.7), true);
-  Filter(x, Biquad::Peak(4600, 1.2, 7), true);
-  Filter(x, Biquad::LowPass(10000), true);
-  const Signal drift = SlowCurve(rng, n, 2, 3);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double flutter = std::sin(kTwoPi * 46.0 * static_cast<double>(i) / n);  // 23 Hz, 46 whole cycles
-    x[i] *= 0.85 + 0.08 * flutter + 0.07 * drift[i];
-  }
+  Signal x = AirBurst(rng, 0.6, 0.006, 0.06, 0.1, 4600, 2600);
+  Fade(x, 0.0, 0.05);
   Normalize(x, 0.8);
+  return x;
+}
+
+// The brake let off: the chambers exhaust through the quick-release valve in a sharp, fuller puff
+// with a soft thud of the valve seating.
+Signal BrakeRelease(uint64_t seed) {
+  Rng rng(seed);
+  Signal x = AirBurst(rng, 0.8, 0.002, 0.03, 0.16, 3600, 1500);
+  AddAt(x, Ring(140, 0.012, 0.06), 0.35, 0, false);
+  Filter(x, Biquad::HighPass(90), false);
+  Fade(x, 0.0005, 0.08);
+  Normalize(x, 0.9);
   return x;
 }
 
@@ -468,11 +493,11 @@ Signal UiClick(uint64_t seed) {
 }
 
 constexpr SoundInfo kSounds[] = {
-    {"engineOn", true},    {"engineOff", true},   {"engineStart", false}, {"gearShift0", false},
-    {"gearShift1", false}, {"gearShift2", false}, {"crash0", false},      {"crash1", false},
-    {"crash2", false},     {"wind", true},        {"brake", true},        {"skidAsphalt", true},
-    {"skidGrass", true},   {"skidSand", true},    {"horn", false},        {"uiClick", false},
-    {"music", true},
+    {"engineOn", true},      {"engineOff", true},   {"engineStart", false}, {"gearShift0", false},
+    {"gearShift1", false},   {"gearShift2", false}, {"crash0", false},      {"crash1", false},
+    {"crash2", false},       {"wind", true},        {"brake", false},       {"skidAsphalt", true},
+    {"skidGrass", true},     {"skidSand", true},    {"horn", false},        {"uiClick", false},
+    {"brakeRelease", false}, {"music", true},
 };
 
 Signal Synthesise(std::string_view name) {
@@ -484,6 +509,7 @@ Signal Synthesise(std::string_view name) {
   if (name.starts_with("crash")) return Crash(kCrashes[name.back() - '0'], seed);
   if (name == "wind") return Wind(seed);
   if (name == "brake") return Brake(seed);
+  if (name == "brakeRelease") return BrakeRelease(seed);
   if (name == "skidAsphalt") return SkidAsphalt(seed);
   if (name == "skidGrass") return SkidGrass(seed);
   if (name == "skidSand") return SkidSand(seed);

@@ -8,7 +8,8 @@
 //   gearShift0..2 pneumatic shift: a hiss of air and a gear clunk, three variants
 //   crash0..2     impacts: broadband thump, crunch and metal ring; heavy, medium, light
 //   wind          low-passed noise with slow gusts, loop
-//   brake         air brake hiss, loop (the vehicle sets its volume from the pedal)
+//   brake         air brake applied: a half-second hiss of air into the chambers
+//   brakeRelease  air brake let off: the exhaust puff of the release valve
 //   skidAsphalt   tyre squeal, a wandering noisy band around 1.4 kHz, loop
 //   skidGrass     tyre on grass: swishing rustle over a soft rumble, loop
 //   skidSand      tyre on sand and gravel: gritty crackle over rumble, loop

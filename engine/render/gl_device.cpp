@@ -139,7 +139,8 @@ struct GlDevice::Impl {
   float anisotropy = 1.0f;
   std::map<std::pair<int, unsigned>, SurfaceProgram> programs;
   GLuint skyProgram = 0;
-  GLint skyInvViewProj = -1, skyCameraPos = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skySunDir = -1, skySunColor = -1;
+  GLint skyInvViewProj = -1, skyCameraPos = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skySunDir = -1,
+        skySunColor = -1, skyFogOn = -1, skyFogColor = -1;
   GLuint shadowProgram = 0;
   GLint shadowModel = -1, shadowViewProj = -1;
   GLuint emptyVao = 0;
@@ -377,6 +378,8 @@ struct GlDevice::Impl {
     SetVec3(skyGround, L.skyGround);
     SetVec3(skySunDir, L.sunDirection);
     SetVec3(skySunColor, L.hasSun ? L.sunColor : glm::vec3(0.0f));
+    glUniform1i(skyFogOn, L.fog ? 1 : 0);
+    SetVec3(skyFogColor, L.fogColor);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -471,6 +474,8 @@ std::unique_ptr<GlDevice> GlDevice::Create(std::string* error) {
   d.skyGround = at("u_skyGround");
   d.skySunDir = at("u_sunDir");
   d.skySunColor = at("u_sunColor");
+  d.skyFogOn = at("u_fogOn");
+  d.skyFogColor = at("u_fogColor");
   d.shadowModel = glGetUniformLocation(d.shadowProgram, "u_model");
   d.shadowViewProj = glGetUniformLocation(d.shadowProgram, "u_viewProj");
   glGenVertexArrays(1, &d.emptyVao);

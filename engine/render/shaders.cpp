@@ -181,6 +181,8 @@ uniform vec3 u_skyHorizon;
 uniform vec3 u_skyGround;
 uniform vec3 u_sunDir;
 uniform vec3 u_sunColor;
+uniform int u_fogOn;
+uniform vec3 u_fogColor;
 out vec4 o_color;
 void main() {
   vec4 far = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
@@ -188,6 +190,9 @@ void main() {
   float t = dir.y;
   vec3 c = t >= 0.0 ? mix(u_skyHorizon, u_skyTop, pow(t, 0.55))
                     : mix(u_skyHorizon, u_skyGround, pow(min(-t * 6.0, 1.0), 0.5));
+  // Whatever the far plane cuts off lies past the fog's end, so below the horizon the sky is the
+  // fog itself, and the haze thins upward: a high camera sees no seam where the ground stops.
+  if (u_fogOn != 0) c = mix(c, u_fogColor, 1.0 - smoothstep(0.0, 0.12, t));
   float s = max(dot(dir, -u_sunDir), 0.0);
   c += u_sunColor * (pow(s, 900.0) * 3.0 + pow(s, 16.0) * 0.12);
   o_color = vec4(c, 1.0);

@@ -151,10 +151,17 @@ const SpectrumCase kSpectra[] = {
        EXPECT_GE(s.Fraction(20, 1000), 0.9) << "low-passed";
        EXPECT_LT(s.PeakToMedian(50, 800), 60.0) << "noise, not a tone";
      }},
-    {"brake", 0.1, 2.0, 8192,
+    {"brake", 0.0, 0.3, 4096,
      [](const Spectrum& s, std::span<const float>) {
-       EXPECT_GE(s.Fraction(2000, 14000), 0.85) << "a hiss is high";
+       EXPECT_GE(s.Fraction(1500, 14000), 0.85) << "a hiss is high";
        EXPECT_LT(s.PeakToMedian(2000, 10000), 60.0) << "noise, not a whistle";
+     }},
+    {"brakeRelease", 0.0, 0.3, 4096,
+     [](const Spectrum& s, std::span<const float>) {
+       EXPECT_GE(s.Fraction(800, 14000), 0.8) << "a puff of air";
+       EXPECT_LT(s.PeakToMedian(1000, 10000), 60.0) << "noise, not a whistle";
+       EXPECT_LT(s.Centroid(), Spectrum(engine::SoundBank::Make("brake")->samples(), 44100, 4096).Centroid())
+           << "fuller than the press's hiss";
      }},
     {"skidGrass", 0.1, 2.0, 8192,
      [](const Spectrum& s, std::span<const float>) {
@@ -227,7 +234,9 @@ TEST(SoxStat, AgreesOnEngineAndSqueal) {
     double minRough, maxRough;  // sox's zero-crossing frequency estimate
   };
   for (const Case& c : {Case{"engineOn", 40, 500}, Case{"skidAsphalt", 1000, 2200}, Case{"brake", 3000, 12000}}) {
-    const std::vector<float> stereo = RenderStereo(SoundBank::Make(c.sound), 1.0f, 2.0, true);
+    const engine::AudioClipPtr clip = SoundBank::Make(c.sound);
+    const bool loops = SoundBank::Find(c.sound)->loops;
+    const std::vector<float> stereo = RenderStereo(clip, 1.0f, loops ? 2.0 : clip->length(), loops);
     const auto file = OutputDir() / (std::string(c.sound) + ".openal.wav");
     std::string error;
     ASSERT_TRUE(engine::WriteWav(file, stereo, 2, 44100, error)) << error;

@@ -93,20 +93,26 @@ TEST(Control, TheLKeyTogglesTheHeadLights) {
 
 // ---- sounds ----
 
-TEST(Sounds, FiveLoopingSourcesFollowTheEngineThePedalsAndTheSpeed) {
+TEST(Sounds, FourLoopsAndTheBrakeFollowTheEngineThePedalsAndTheSpeed) {
   VehicleWorld w;
   VehicleController* v = w.Truck(
       {}, {}, [](VehicleController& t) { t.settings.runEngineAtAwake = false; }, true);
   w.Frames(1);
-  const char* names[] = {"Engine Sound On AudioSource", "Engine Sound Off AudioSource", "Skid Sound AudioSource",
-                         "Wind Sound AudioSource", "Brake Sound AudioSource"};
-  for (const char* name : names) {
+  const struct {
+    const char* name;
+    bool loops;  // and plays from the start; the brake waits for its pedal
+  } sources[] = {{"Engine Sound On AudioSource", true},
+                 {"Engine Sound Off AudioSource", true},
+                 {"Skid Sound AudioSource", true},
+                 {"Wind Sound AudioSource", true},
+                 {"Brake Sound AudioSource", false}};
+  for (const auto& [name, loops] : sources) {
     SCOPED_TRACE(name);
     ASSERT_EQ(CountChildren(v->gameObject(), name), 1);
     auto* s = v->transform().Find(name)->gameObject().GetComponent<engine::AudioSource>();
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(s->loop);
-    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->loop, loops);
+    EXPECT_EQ(s->isPlaying(), loops);
     EXPECT_EQ(s->spatialBlend, 1.0f);
     EXPECT_EQ(s->minDistance, 5.0f);
   }
@@ -134,12 +140,64 @@ TEST(Sounds, FiveLoopingSourcesFollowTheEngineThePedalsAndTheSpeed) {
   EXPECT_NEAR(v->windSound->volume, v->settings.maxWindSoundVolume * v->speed / v->settings.maxspeed, 1e-4f);
   EXPECT_GT(v->windSound->volume, 0.0f);
 
-  // Braking the turning wheels hisses at full brake volume.
+  // Braking the turning wheels hisses, louder as the pedal goes further down, and the release
+  // puffs at the strongest level the pedal reached.
   v->gasInput = 0.0f;
-  v->brakeInput = 1.0f;
+  v->brakeInput = 0.2f;
   w.Frames(1);
   EXPECT_FALSE(v->reversing);
+  EXPECT_TRUE(v->brakeSound->isPlaying());
+  EXPECT_NEAR(v->brakeSound->volume, 0.2f * v->settings.maxBrakeSoundVolume, 1e-4f);
+  v->brakeInput = 1.0f;
+  w.Frames(1);
   EXPECT_NEAR(v->brakeSound->volume, v->settings.maxBrakeSoundVolume, 1e-4f);
+  v->brakeInput = 0.0f;
+  w.Frames(1);
+  EXPECT_EQ(v->brakeSound->oneShotCount(), 1);
+  EXPECT_NEAR(v->brakeSound->volume, v->settings.maxBrakeSoundVolume, 1e-4f);
+}
+
+// The air brake: a hiss when the pedal goes down, over in half a second however long it is held,
+// and a release puff when it comes up; a pedal wavering just under the press threshold neither
+// hisses again nor puffs, and the pedal as reverse throttle makes no brake sound.
+TEST(Sounds, TheAirBrakeHissesOnPressAndPuffsOnRelease) {
+  VehicleWorld w;
+  VehicleController* v = w.Truck(
+      {}, {}, [](VehicleController& t) { t.settings.runEngineAtAwake = false; }, true);
+  w.Frames(1);
+  engine::AudioSource& brake = *v->brakeSound;
+  ASSERT_TRUE(brake.clip);
+  ASSERT_TRUE(v->settings.brakeReleaseClip);
+  const struct {
+    const char* step;
+    float pedal;
+    double seconds;
+    bool hissing;
+    int puffs;  // release sounds playing
+  } steps[] = {
+      {"pressed", 1.0f, 0.1, true, 0},       {"held on", 1.0f, 1.0, false, 0},   {"wavering", 0.07f, 0.2, false, 0},
+      {"let off", 0.0f, 0.1, false, 1},      {"puff over", 0.0f, 1.0, false, 0}, {"tapped", 0.5f, 0.1, true, 0},
+      {"let off again", 0.0f, 0.1, true, 1},
+  };
+  // These pedal moves brake the standing truck; they must not engage reverse.
+  const auto forward = [v] { v->canGoReverseNow = false; };
+  forward();
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    v->brakeInput = s.pedal;
+    w.Run(s.seconds, forward);
+    EXPECT_EQ(brake.isPlaying(), s.hissing);
+    EXPECT_EQ(brake.oneShotCount(), s.puffs);
+  }
+  // Backing up with the brake pedal: no hiss, and none when it is let off.
+  w.Run(1.0, forward);
+  v->reversing = v->canGoReverseNow = true;
+  v->brakeInput = 1.0f;
+  w.Frames(1);
+  EXPECT_FALSE(brake.isPlaying());
+  v->brakeInput = 0.0f;
+  w.Frames(1);
+  EXPECT_EQ(brake.oneShotCount(), 0);
 }
 
 TEST(AudioSourceFactory, MakesAPlacedChildSourceThatCanRemoveItselfAfterItsClip) {
