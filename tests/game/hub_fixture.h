@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/host/host.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/rect_transform.h"
@@ -27,6 +27,7 @@ struct Hub {
   engine::GameObject* player = nullptr;
 
   explicit Hub(const std::string& sceneName = "PlayOne", bool withPlayer = true) {
+    rt.SetPrefs(engine::PrefStore::InMemory());
     engine::Log::SetEcho(false);
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();

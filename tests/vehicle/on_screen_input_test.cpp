@@ -1,6 +1,7 @@
 // On-screen driving: hold buttons ramp, the engine-UI family feeds the five inputs (the reverse
 // sign turning the gas pedal into the reverse throttle), the on-screen wheel follows a finger
 // round its hub and returns, tilt steers, and keys drive beside the buttons.
+#include <functional>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -15,6 +16,7 @@ namespace {
 
 using game::TouchPedalButton;
 using game::VehicleController;
+using game::WidgetKitPedalButton;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -22,28 +24,44 @@ constexpr double kFrame = 1.0 / 60.0;
 
 struct RampCase {
   const char* name;
-  float sensitivity;
+  bool widgetKit;     // pressed through the widget kit's press event, at its default rate
+  float sensitivity;  // 0: the button's default
   double heldSeconds, releasedSeconds;
   float input;
 };
 
 TEST(TouchPedalButton, RampsUpWhileHeldAndDownWhenReleased) {
   const RampCase cases[] = {
-      {"a fifth of a second to full", 5, 0.1, 0, 0.5f},
-      {"full stays full", 5, 0.5, 0, 1.0f},
-      {"release ramps down", 5, 0.5, 0.1, 0.5f},
-      {"slower buttons", 3, 0.2, 0, 0.6f},
+      {"a fifth of a second to full", false, 0, 0.1, 0, 0.5f},
+      {"full stays full", false, 0, 0.5, 0, 1.0f},
+      {"release ramps down", false, 0, 0.5, 0.1, 0.5f},
+      {"slower buttons", false, 3, 0.2, 0, 0.6f},
+      {"the widget kit's: a third of a second to full", true, 0, 1.0 / 6.0, 0, 0.5f},
+      {"the widget kit's full stays full", true, 0, 0.5, 0, 1.0f},
+      {"the widget kit's release ramps down", true, 0, 0.5, 0.1, 0.7f},
   };
   for (const RampCase& c : cases) {
     SCOPED_TRACE(c.name);
     VehicleWorld w;
-    auto* b = w.scene->CreateObject("Pedal")->AddComponent<TouchPedalButton>();
-    b->sensitivity = c.sensitivity;
-    b->pressing = true;
+    engine::GameObject* o = w.scene->CreateObject("Pedal");
+    std::function<float()> input;
+    std::function<void(bool)> hold;
+    if (c.widgetKit) {
+      auto* b = o->AddComponent<WidgetKitPedalButton>();
+      if (c.sensitivity > 0) b->sensitivity = c.sensitivity;
+      input = [b] { return b->input; };
+      hold = [b](bool down) { b->OnPress(down); };
+    } else {
+      auto* b = o->AddComponent<TouchPedalButton>();
+      if (c.sensitivity > 0) b->sensitivity = c.sensitivity;
+      input = [b] { return b->input; };
+      hold = [b](bool down) { b->pressing = down; };
+    }
+    hold(true);
     w.Run(c.heldSeconds, {}, kFrame);
-    b->pressing = false;
+    hold(false);
     w.Run(c.releasedSeconds, {}, kFrame);
-    EXPECT_NEAR(b->input, c.input, 1e-3f);
+    EXPECT_NEAR(input(), c.input, 1e-3f);
   }
 }
 
@@ -129,6 +147,84 @@ TEST(OnScreenControls, ButtonsFeedTheFiveInputs) {
     EXPECT_FLOAT_EQ(s.v->handbrakeInput, c.handbrakeInput);
     EXPECT_FLOAT_EQ(s.v->boostInput, c.boostInput);
   }
+}
+
+// ---- the widget kit's family, taken from the scene's set ----
+
+struct OnScreenKit {
+  VehicleWorld w;
+  VehicleController* v = nullptr;
+  WidgetKitPedalButton *gas, *brake, *left, *right, *handbrake, *boost;
+
+  OnScreenKit() {
+    auto* set = w.scene->CreateObject("Buttons")->AddComponent<game::MobileDriveButtons>();
+    auto make = [&](const char* name, engine::Ref<engine::GameObject>& slot) {
+      engine::GameObject* o = w.scene->CreateObject(name);
+      auto* b = o->AddComponent<WidgetKitPedalButton>();
+      b->sensitivity = 0.0f;  // holds whatever a case sets
+      slot = engine::Ref<engine::GameObject>(o);
+      return b;
+    };
+    gas = make("Gas", set->gasButton);
+    brake = make("Brake", set->brakeButton);
+    left = make("Left", set->leftButton);
+    right = make("Right", set->rightButton);
+    handbrake = make("Handbrake", set->handbrakeButton);
+    boost = make("Boost", set->boostButton);
+    v = w.Truck({}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                [](VehicleController& c) { c._mobileControllerType = game::MobileGUIType::WidgetKitController; });
+    w.Run(2.5, {}, kFrame);
+  }
+};
+
+struct KitCase {
+  const char* name;
+  float gas, brake, left, right, handbrake, boost;
+  bool changingGear;
+  float gasInput, brakeInput, steerInput, handbrakeInput, boostInput;
+};
+
+TEST(OnScreenControls, TheWidgetKitFamilyFeedsTheFiveInputs) {
+  const KitCase cases[] = {
+      {"gas", 0.7f, 0, 0, 0, 0, 0, false, 0.7f, 0, 0, 0, 1},
+      {"no gas while the gear changes", 0.7f, 0, 0, 0, 0, 0, true, 0, 0, 0, 0, 1},
+      {"the brake pedal brakes beside the gas", 0.5f, 0.6f, 0, 0, 0, 0, false, 0.5f, 0.6f, 0, 0, 1},
+      {"arrows steer", 0, 0, 1.0f, 0.25f, 0, 0, false, 0, 0, -0.75f, 0, 1},
+      {"handbrake is all or nothing", 0, 0, 0, 0, 0.11f, 0, false, 0, 0, 0, 1, 1},
+      {"a light touch is no handbrake", 0, 0, 0, 0, 0.1f, 0, false, 0, 0, 0, 0, 1},
+      {"boost doubles, at most 1.5", 0, 0, 0, 0, 0, 0.6f, false, 0, 0, 0, 0, 1.2f},
+  };
+  for (const KitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnScreenKit s;
+    ASSERT_EQ(s.v->gasPedal.get(), s.gas);  // the set's buttons of this family
+    ASSERT_EQ(s.v->gasPedalUI.get(), nullptr);
+    s.gas->input = c.gas;
+    s.brake->input = c.brake;
+    s.left->input = c.left;
+    s.right->input = c.right;
+    s.handbrake->input = c.handbrake;
+    s.boost->input = c.boost;
+    s.v->changingGear = c.changingGear;
+    s.w.Frames(1, kFrame);
+    EXPECT_FLOAT_EQ(s.v->gasInput, c.gasInput);
+    EXPECT_FLOAT_EQ(s.v->brakeInput, c.brakeInput);
+    EXPECT_FLOAT_EQ(s.v->steerInput, c.steerInput);
+    EXPECT_FLOAT_EQ(s.v->handbrakeInput, c.handbrakeInput);
+    EXPECT_FLOAT_EQ(s.v->boostInput, c.boostInput);
+  }
+}
+
+TEST(OnScreenControls, TiltHidesTheWidgetKitArrows) {
+  OnScreenKit s;
+  s.v->useAccelerometerForSteer = true;
+  s.w.Frames(1, kFrame);
+  EXPECT_FALSE(s.left->gameObject().activeSelf());
+  EXPECT_FALSE(s.right->gameObject().activeSelf());
+  EXPECT_TRUE(s.handbrake->gameObject().activeSelf());
+  s.v->useAccelerometerForSteer = false;
+  s.w.Frames(1, kFrame);
+  EXPECT_TRUE(s.left->gameObject().activeSelf());
 }
 
 TEST(OnScreenControls, TiltSteersAndHidesTheArrows) {
