@@ -110,42 +110,56 @@ struct OnScreen {
   }
 };
 
+// What each button holds, and the five inputs the vehicle takes from them.
+struct Press {
+  float gas, brake, left, right, handbrake, boost;
+};
+struct Inputs {
+  float gas, brake, steer, handbrake, boost;
+};
+
 struct ButtonCase {
   const char* name;
-  float gas, brake, left, right, handbrake, boost;
+  Press press;
   bool reverse;
-  float gasInput, brakeInput, steerInput, handbrakeInput, boostInput;
+  Inputs want;
 };
+
+// One frame with the buttons of either family holding `p`.
+template <class Family>
+void ExpectInputs(Family& s, const Press& p, const Inputs& want) {
+  s.gas->input = p.gas;
+  s.brake->input = p.brake;
+  s.left->input = p.left;
+  s.right->input = p.right;
+  s.handbrake->input = p.handbrake;
+  s.boost->input = p.boost;
+  s.w.Frames(1, kFrame);
+  EXPECT_FLOAT_EQ(s.v->gasInput, want.gas);
+  EXPECT_FLOAT_EQ(s.v->brakeInput, want.brake);
+  EXPECT_FLOAT_EQ(s.v->steerInput, want.steer);
+  EXPECT_FLOAT_EQ(s.v->handbrakeInput, want.handbrake);
+  EXPECT_FLOAT_EQ(s.v->boostInput, want.boost);
+}
 
 TEST(OnScreenControls, ButtonsFeedTheFiveInputs) {
   const ButtonCase cases[] = {
-      {"gas", 0.7f, 0, 0, 0, 0, 0, false, 0.7f, 0, 0, 0, 1},
-      {"brake pedal brakes", 0, 0.6f, 0, 0, 0, 0, false, 0, 0.6f, 0, 0, 1},
-      {"reverse: the gas pedal is the reverse throttle", 0.8f, 0.3f, 0, 0, 0, 0, true, 0, 0.8f, 0, 0, 1},
-      {"arrows steer", 0, 0, 0.25f, 1.0f, 0, 0, false, 0, 0, 0.75f, 0, 1},
-      {"handbrake is all or nothing", 0, 0, 0, 0, 0.11f, 0, false, 0, 0, 0, 1, 1},
-      {"a light touch is no handbrake", 0, 0, 0, 0, 0.1f, 0, false, 0, 0, 0, 0, 1},
-      {"boost acts from half a press", 0, 0, 0, 0, 0, 0.4f, false, 0, 0, 0, 0, 1},
-      {"boost doubles", 0, 0, 0, 0, 0, 0.6f, false, 0, 0, 0, 0, 1.2f},
-      {"boost at most 1.5", 0, 0, 0, 0, 0, 1.0f, false, 0, 0, 0, 0, 1.5f},
+      {"gas", {0.7f, 0, 0, 0, 0, 0}, false, {0.7f, 0, 0, 0, 1}},
+      {"brake pedal brakes", {0, 0.6f, 0, 0, 0, 0}, false, {0, 0.6f, 0, 0, 1}},
+      {"reverse: the gas pedal is the reverse throttle", {0.8f, 0.3f, 0, 0, 0, 0}, true, {0, 0.8f, 0, 0, 1}},
+      {"arrows steer", {0, 0, 0.25f, 1.0f, 0, 0}, false, {0, 0, 0.75f, 0, 1}},
+      {"handbrake is all or nothing", {0, 0, 0, 0, 0.11f, 0}, false, {0, 0, 0, 1, 1}},
+      {"a light touch is no handbrake", {0, 0, 0, 0, 0.1f, 0}, false, {0, 0, 0, 0, 1}},
+      {"boost acts from half a press", {0, 0, 0, 0, 0, 0.4f}, false, {0, 0, 0, 0, 1}},
+      {"boost doubles", {0, 0, 0, 0, 0, 0.6f}, false, {0, 0, 0, 0, 1.2f}},
+      {"boost at most 1.5", {0, 0, 0, 0, 0, 1.0f}, false, {0, 0, 0, 0, 1.5f}},
   };
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(c.name);
     OnScreen s;
     s.v->gasInput = 0.9f;  // left over from driving forward
     if (c.reverse) s.gc->GoBack();
-    s.gas->input = c.gas;
-    s.brake->input = c.brake;
-    s.left->input = c.left;
-    s.right->input = c.right;
-    s.handbrake->input = c.handbrake;
-    s.boost->input = c.boost;
-    s.w.Frames(1, kFrame);
-    EXPECT_FLOAT_EQ(s.v->gasInput, c.gasInput);
-    EXPECT_FLOAT_EQ(s.v->brakeInput, c.brakeInput);
-    EXPECT_FLOAT_EQ(s.v->steerInput, c.steerInput);
-    EXPECT_FLOAT_EQ(s.v->handbrakeInput, c.handbrakeInput);
-    EXPECT_FLOAT_EQ(s.v->boostInput, c.boostInput);
+    ExpectInputs(s, c.press, c.want);
   }
 }
 
@@ -179,39 +193,28 @@ struct OnScreenKit {
 
 struct KitCase {
   const char* name;
-  float gas, brake, left, right, handbrake, boost;
+  Press press;
   bool changingGear;
-  float gasInput, brakeInput, steerInput, handbrakeInput, boostInput;
+  Inputs want;
 };
 
 TEST(OnScreenControls, TheWidgetKitFamilyFeedsTheFiveInputs) {
   const KitCase cases[] = {
-      {"gas", 0.7f, 0, 0, 0, 0, 0, false, 0.7f, 0, 0, 0, 1},
-      {"no gas while the gear changes", 0.7f, 0, 0, 0, 0, 0, true, 0, 0, 0, 0, 1},
-      {"the brake pedal brakes beside the gas", 0.5f, 0.6f, 0, 0, 0, 0, false, 0.5f, 0.6f, 0, 0, 1},
-      {"arrows steer", 0, 0, 1.0f, 0.25f, 0, 0, false, 0, 0, -0.75f, 0, 1},
-      {"handbrake is all or nothing", 0, 0, 0, 0, 0.11f, 0, false, 0, 0, 0, 1, 1},
-      {"a light touch is no handbrake", 0, 0, 0, 0, 0.1f, 0, false, 0, 0, 0, 0, 1},
-      {"boost doubles, at most 1.5", 0, 0, 0, 0, 0, 0.6f, false, 0, 0, 0, 0, 1.2f},
+      {"gas", {0.7f, 0, 0, 0, 0, 0}, false, {0.7f, 0, 0, 0, 1}},
+      {"no gas while the gear changes", {0.7f, 0, 0, 0, 0, 0}, true, {0, 0, 0, 0, 1}},
+      {"the brake pedal brakes beside the gas", {0.5f, 0.6f, 0, 0, 0, 0}, false, {0.5f, 0.6f, 0, 0, 1}},
+      {"arrows steer", {0, 0, 1.0f, 0.25f, 0, 0}, false, {0, 0, -0.75f, 0, 1}},
+      {"handbrake is all or nothing", {0, 0, 0, 0, 0.11f, 0}, false, {0, 0, 0, 1, 1}},
+      {"a light touch is no handbrake", {0, 0, 0, 0, 0.1f, 0}, false, {0, 0, 0, 0, 1}},
+      {"boost doubles, at most 1.5", {0, 0, 0, 0, 0, 0.6f}, false, {0, 0, 0, 0, 1.2f}},
   };
   for (const KitCase& c : cases) {
     SCOPED_TRACE(c.name);
     OnScreenKit s;
     ASSERT_EQ(s.v->gasPedal.get(), s.gas);  // the set's buttons of this family
     ASSERT_EQ(s.v->gasPedalUI.get(), nullptr);
-    s.gas->input = c.gas;
-    s.brake->input = c.brake;
-    s.left->input = c.left;
-    s.right->input = c.right;
-    s.handbrake->input = c.handbrake;
-    s.boost->input = c.boost;
     s.v->changingGear = c.changingGear;
-    s.w.Frames(1, kFrame);
-    EXPECT_FLOAT_EQ(s.v->gasInput, c.gasInput);
-    EXPECT_FLOAT_EQ(s.v->brakeInput, c.brakeInput);
-    EXPECT_FLOAT_EQ(s.v->steerInput, c.steerInput);
-    EXPECT_FLOAT_EQ(s.v->handbrakeInput, c.handbrakeInput);
-    EXPECT_FLOAT_EQ(s.v->boostInput, c.boostInput);
+    ExpectInputs(s, c.press, c.want);
   }
 }
 
