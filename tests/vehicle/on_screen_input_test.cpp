@@ -257,6 +257,41 @@ TEST(OnScreenControls, KeysDriveBesideTheButtons) {
   EXPECT_FLOAT_EQ(s.v->gasInput, 0.0f);  // the pedal again
 }
 
+// ---- the drive values overlay ----
+
+TEST(DemoOverlay, ItsTogglesSwitchTheSteeringModes) {
+  struct Case {
+    const char* name;
+    int row;  // of the two toggles under the values
+    bool tilt, wheel;
+  };
+  const Case cases[] = {
+      {"accelerometer", 0, true, false},
+      {"steering wheel", 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnScreen s;
+    s.v->demoGUI = true;
+    engine::UiSubsystem& ui = engine::UiSubsystem::Of(s.w.rt);
+    auto frame = [&] {  // a frame and its GUI pass, which the fixture has no window to run
+      s.w.Frames(1, kFrame);
+      ui.Render(s.w.rt);
+    };
+    frame();
+    const glm::vec2 screen = ui.screenSize();
+    // The box stands top right, 460 wide: eleven rows of 34, then the toggles 54 high each.
+    const float fromTop = 20.0f + 16.0f + 11 * 34.0f + 54.4f * (static_cast<float>(c.row) + 0.5f);
+    const glm::vec2 at(screen.x - 400.0f, screen.y - fromTop);
+    ui.PointerDown(3, at);
+    frame();
+    ui.PointerUp(3, at);
+    frame();
+    EXPECT_EQ(s.v->useAccelerometerForSteer, c.tilt);
+    EXPECT_EQ(s.v->steeringWheelControl, c.wheel);
+  }
+}
+
 // ---- the on-screen wheel ----
 
 struct Wheel {
