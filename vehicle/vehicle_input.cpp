@@ -61,16 +61,18 @@ void VehicleController::KeyboardControlling() {
   ApplySteering(*FrontRightWheelCollider);
   boostInput = in.GetButton("Fire2") ? 1.5f : 1.0f;
   // Only the on-screen path switches the head-light objects; without this the key L would
-  // change nothing one could see.
+  // change nothing one could see. K held flashes them, as the flash button does.
+  const bool flash = in.GetKey("K");
   for (const auto& light : headLights)
-    if (light) light->SetActive(headLightsOn);
+    if (light) light->SetActive(headLightsOn || flash);
 }
 
 bool VehicleController::KeysInUse() const {
   const engine::Input& in = *input_;
   for (const char* axis : {"Vertical", "Horizontal", "Jump"})
     if (in.GetAxisRaw(axis) != 0.0f || in.GetAxis(axis) != 0.0f) return true;
-  return in.GetButton("Fire2") || in.GetKeyDown("I");
+  // The frame K lets go counts too, so that the flash ends.
+  return in.GetButton("Fire2") || in.GetKeyDown("I") || in.GetKey("K") || in.GetKeyUp("K");
 }
 
 void VehicleController::UIControlling() {

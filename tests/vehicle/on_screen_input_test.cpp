@@ -257,6 +257,20 @@ TEST(OnScreenControls, KeysDriveBesideTheButtons) {
   EXPECT_FLOAT_EQ(s.v->gasInput, 0.0f);  // the pedal again
 }
 
+TEST(OnScreenControls, KHeldFlashesTheHeadLights) {
+  OnScreen s;
+  engine::GameObject* lamp = s.w.scene->CreateObject("Lamp");
+  lamp->SetActive(false);  // head lights off
+  s.v->headLights = {engine::Ref<engine::GameObject>(lamp)};
+  s.w.Frames(1, kFrame);
+  ASSERT_TRUE(s.w.input->InjectKey("K", true));
+  s.w.Frames(1, kFrame);
+  EXPECT_TRUE(lamp->activeSelf());
+  s.w.input->InjectKey("K", false);
+  s.w.Frames(2, kFrame);
+  EXPECT_FALSE(lamp->activeSelf());
+}
+
 // ---- the drive values overlay ----
 
 TEST(DemoOverlay, ItsTogglesSwitchTheSteeringModes) {
