@@ -5,8 +5,10 @@
 #include "engine/data/registry.h"
 #include "game/game_controller.h"
 #include "game/reward_counter_text.h"
+#include "game/scene_components.h"
 #include "game/screen_scale_adapter.h"
 #include "game/sound_controller.h"
+#include "game/steering_wheel_input.h"
 #include "vehicle/touch_pedal_button.h"
 #include "vehicle/vehicle_types.h"
 #include "world/world_types.h"
@@ -22,7 +24,17 @@ void RegisterGameTypes() {
   r.Add<RewardCounterText>();
   r.Add<LevelCounterText>();
   r.Add<TouchPedalButton>();
+  r.Add<WidgetKitPedalButton>();
   r.Add<MobileDriveButtons>();
+  r.Add<CameraObliqueness>();
+  r.Add<StartupSplash>();
+  r.Add<ConstantRotator>();
+  r.Add<SmoothRotation>();
+  r.Add<ActiveToggleButton>();
+  r.Add<SceneLoadButton>();
+  r.Add<GoToMenu>();
+  r.Add<DontDestroyOnLoad>();
+  r.Add<SteeringWheelInput>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

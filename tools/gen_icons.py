@@ -121,6 +121,11 @@ def handbrake():
                  box(54, 64, 6, 26), cut(ring(62, 54, 14, 6), box(46, 54, 16, 20)))
 
 
+def handbrake_lever():
+    # A lever pulled up out of its ratchet, the grip button at its tip.
+    return union(seg(40, 100, 84, 34, 9), circle(88, 28, 14), arc(40, 100, 30, 5, -10, 80), box(40, 108, 26, 6, 3))
+
+
 def power():
     return union(arc(64, 68, 40, 7, 120, 420), seg(64, 18, 64, 62, 7))
 
@@ -239,7 +244,7 @@ def trophy():
 
 ICONS = {
     "arrow_left": lambda: arrow("left"), "arrow_right": lambda: arrow("right"), "horn": horn,
-    "headlight": headlight, "hazard": hazard, "handbrake": handbrake, "engine": power,
+    "headlight": headlight, "hazard": hazard, "handbrake": handbrake, "handbrake_lever": handbrake_lever, "engine": power,
     "gas": lambda: pedal("gas"), "brake": lambda: pedal("brake"), "pause": pause, "settings": settings,
     "fuel": fuel, "cargo": cargo, "coin": coin, "person": person, "play": play, "cart": cart, "info": info,
     "pin": pin, "back": back, "close": close, "music": music, "speaker": speaker, "wheel": wheel, "tilt": tilt,

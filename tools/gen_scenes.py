@@ -7,6 +7,10 @@ across so that a thumb hits them on a phone. Run tools/gen_scenes.py after chang
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenes"))
+import drive_controls  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
@@ -454,8 +458,9 @@ def play_one():
     label(tut.children[-1], "Hint", "点击启动引擎", (0.5, 0.5), (0, 0), (320, 80), 34, DARK)
     Node("AcceleratorTut", tut).add(rect((1, 0), (-440, 300), (300, 90)), image("hud/panel", AMBER, sliced=40, raycast=False))
     label(tut.children[-1], "Hint", "按住加速", (0.5, 0.5), (0, 0), (280, 80), 34, DARK)
+    hold = drive_controls.add_hold_handbrake(play, round_button, p)
     cv.add({"type": "MobileDriveButtons", "gasButton": p + "/GasPedal", "brakeButton": p + "/BrakePedal",
-            "leftButton": p + "/LeftButton", "rightButton": p + "/RightButton"})
+            "leftButton": p + "/LeftButton", "rightButton": p + "/RightButton", "handbrakeButton": hold})
     finish(objects, cv, {
         "PlayPanel": p, "TimerPanel": s + "/TimerPanel", "MiniMap": s + "/MiniMap", "MinMapObj": s + "/MinMapObj",
         "MiniButton": s + "/MiniButton", "FinePanel": s + "/FinePanel", "GoodsInfoPanel": s + "/GoodsInfoPanel",

@@ -8,15 +8,40 @@
 
 namespace game {
 
+namespace {
+
+float Ramp(float input, bool held, float sensitivity, float dt) {
+  const float step = dt * sensitivity;
+  return std::clamp(input + (held ? step : -step), 0.0f, 1.0f);
+}
+
+}  // namespace
+
 void TouchPedalButton::Update() {
-  const float step = runtime().time().deltaTime() * sensitivity;
-  input = std::clamp(input + (pressing || pressedSinceUpdate_ ? step : -step), 0.0f, 1.0f);
+  input = Ramp(input, pressing || pressedSinceUpdate_, sensitivity, runtime().time().deltaTime());
   pressedSinceUpdate_ = false;
 }
 
 void TouchPedalButton::OnDisable() {
   pressing = pressedSinceUpdate_ = false;
   input = 0.0f;
+}
+
+void WidgetKitPedalButton::Update() {
+  input = Ramp(input, pressing || pressedSinceUpdate_, sensitivity, runtime().time().deltaTime());
+  pressedSinceUpdate_ = false;
+}
+
+void WidgetKitPedalButton::OnDisable() {
+  pressing = pressedSinceUpdate_ = false;
+  input = 0.0f;
+}
+
+void WidgetKitPedalButton::Describe(engine::TypeBuilder<WidgetKitPedalButton>& t) {
+  t.Name("WidgetKitPedalButton");
+  t.Field("input", &WidgetKitPedalButton::input);
+  t.Field("sensitivity", &WidgetKitPedalButton::sensitivity);
+  t.Field("pressing", &WidgetKitPedalButton::pressing);
 }
 
 void TouchPedalButton::Describe(engine::TypeBuilder<TouchPedalButton>& t) {

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/pointer_events.h"
+#include "engine/ui/widget_kit_button.h"
 
 namespace engine {
 class GameObject;
@@ -28,6 +29,25 @@ class TouchPedalButton : public engine::Component, public engine::PointerHandler
 
  private:
   bool pressedSinceUpdate_ = false;  // a tap within one frame still counts for that frame
+};
+
+// The same hold button for the widget kit: its press event says whether a finger is down.
+class WidgetKitPedalButton : public engine::Component, public engine::WidgetKitListener {
+ public:
+  float input = 0.0f;  // 0..1
+  float sensitivity = 3.0f;
+  bool pressing = false;
+
+  void OnPress(bool pressed) override {
+    pressing = pressed;
+    if (pressed) pressedSinceUpdate_ = true;
+  }
+  void Update() override;
+  void OnDisable() override;
+  static void Describe(engine::TypeBuilder<WidgetKitPedalButton>& t);
+
+ private:
+  bool pressedSinceUpdate_ = false;
 };
 
 // The driving scene's on-screen buttons; vehicles with on-screen controls take theirs from it.

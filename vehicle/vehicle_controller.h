@@ -42,6 +42,7 @@ class WheelCollider;
 namespace game {
 
 class TouchPedalButton;
+class WidgetKitPedalButton;
 
 // Which family of on-screen buttons drives the vehicle.
 enum class MobileGUIType { UIController = 0, WidgetKitController = 1 };
@@ -87,6 +88,8 @@ class VehicleController : public engine::Component {
 
   // ---- on-screen controls (the engine UI's family; the scene's MobileDriveButtons has them) ----
   engine::Ref<TouchPedalButton> gasPedalUI, brakePedalUI, leftArrowUI, rightArrowUI, handbrakeUI, boostUI, lightPassUI;
+  // The widget kit's family of the same buttons.
+  engine::Ref<WidgetKitPedalButton> gasPedal, brakePedal, leftArrow, rightArrow, handbrakeGui, boostGui;
   glm::vec3 defbrakePedalPosition{0.0f};
   // The on-screen steering wheel, drawn in the GUI pass: GUI coordinates have their origin top
   // left, touches bottom left.
@@ -241,6 +244,8 @@ class VehicleController : public engine::Component {
   bool KeysInUse() const;
   // Which on-screen controls the steering mode shows.
   void MobileButtonsVisibility();
+  // The debug overlay: drive values and the two steering-mode toggles.
+  void DemoGUI();
   static void DescribeInput(engine::TypeBuilder<VehicleController>& t);
   engine::Input* input_ = nullptr;
 };

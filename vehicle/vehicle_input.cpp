@@ -1,6 +1,8 @@
 // Driver input: on-screen pedals and arrows, the on-screen steering wheel, tilt, and the keys and
 // pads, all written into the five input fields.
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -33,8 +35,15 @@ float AngleFromUp(glm::vec2 v) {
   return glm::degrees(std::acos(std::clamp(v.y / len, -1.0f, 1.0f)));
 }
 
-void Show(const engine::Ref<TouchPedalButton>& b, bool on) {
+template <class Button>
+void Show(const engine::Ref<Button>& b, bool on) {
   if (b) b->gameObject().SetActive(on);
+}
+
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
 }
 
 }  // namespace
@@ -52,16 +61,18 @@ void VehicleController::KeyboardControlling() {
   ApplySteering(*FrontRightWheelCollider);
   boostInput = in.GetButton("Fire2") ? 1.5f : 1.0f;
   // Only the on-screen path switches the head-light objects; without this the key L would
-  // change nothing one could see.
+  // change nothing one could see. K held flashes them, as the flash button does.
+  const bool flash = in.GetKey("K");
   for (const auto& light : headLights)
-    if (light) light->SetActive(headLightsOn);
+    if (light) light->SetActive(headLightsOn || flash);
 }
 
 bool VehicleController::KeysInUse() const {
   const engine::Input& in = *input_;
   for (const char* axis : {"Vertical", "Horizontal", "Jump"})
     if (in.GetAxisRaw(axis) != 0.0f || in.GetAxis(axis) != 0.0f) return true;
-  return in.GetButton("Fire2") || in.GetKeyDown("I");
+  // The frame K lets go counts too, so that the flash ends.
+  return in.GetButton("Fire2") || in.GetKeyDown("I") || in.GetKey("K") || in.GetKeyUp("K");
 }
 
 void VehicleController::UIControlling() {
@@ -90,8 +101,15 @@ void VehicleController::UIControlling() {
   }
 }
 
-// The game's scenes use the engine UI's buttons only.
-void VehicleController::WidgetKitControlling() {}
+void VehicleController::WidgetKitControlling() {
+  if (!gasPedal) return;  // as above: no buttons, inputs written by code
+  gasInput = changingGear ? 0.0f : gasPedal->input;
+  brakeInput = brakePedal ? brakePedal->input : 0.0f;
+  if (!useAccelerometerForSteer && !steeringWheelControl)
+    steerInput = (rightArrow ? rightArrow->input : 0.0f) - (leftArrow ? leftArrow->input : 0.0f);
+  if (handbrakeGui) handbrakeInput = handbrakeGui->input > 0.1f ? 1.0f : 0.0f;
+  if (boostGui) boostInput = Clamp(2.0f * boostGui->input, 1.0f, 1.5f);
+}
 
 void VehicleController::MobileSteeringInputs() {
   if (useAccelerometerForSteer) steerInput = input_->acceleration().x * gyroTiltMultiplier;
@@ -159,40 +177,110 @@ void VehicleController::SteeringWheelControlling() {
 void VehicleController::FindDriveButtons() {
   const MobileDriveButtons* set = MobileDriveButtons::Instance.get();
   if (!set) return;
-  auto take = [](const engine::Ref<engine::GameObject>& o) {
-    return engine::Ref<TouchPedalButton>(o ? o->GetComponent<TouchPedalButton>() : nullptr);
+  auto take = [&]<class Button>(engine::Ref<Button>& slot, const engine::Ref<engine::GameObject>& o) {
+    slot = engine::Ref<Button>(o ? o->GetComponent<Button>() : nullptr);
   };
-  gasPedalUI = take(set->gasButton);
-  brakePedalUI = take(set->brakeButton);
-  leftArrowUI = take(set->leftButton);
-  rightArrowUI = take(set->rightButton);
-  handbrakeUI = take(set->handbrakeButton);
-  boostUI = take(set->boostButton);
-  lightPassUI = take(set->LightPass);
+  if (_mobileControllerType == MobileGUIType::WidgetKitController) {
+    take(gasPedal, set->gasButton);
+    take(brakePedal, set->brakeButton);
+    take(leftArrow, set->leftButton);
+    take(rightArrow, set->rightButton);
+    take(handbrakeGui, set->handbrakeButton);
+    take(boostGui, set->boostButton);
+    return;
+  }
+  take(gasPedalUI, set->gasButton);
+  take(brakePedalUI, set->brakeButton);
+  take(leftArrowUI, set->leftButton);
+  take(rightArrowUI, set->rightButton);
+  take(handbrakeUI, set->handbrakeButton);
+  take(boostUI, set->boostButton);
+  take(lightPassUI, set->LightPass);
 }
 
 void VehicleController::MobileGUI() {
-  if (mobileController && brakePedalUI) defbrakePedalPosition = brakePedalUI->transform().position();
+  if (!mobileController) return;
+  if (_mobileControllerType == MobileGUIType::WidgetKitController) {
+    if (brakePedal) defbrakePedalPosition = brakePedal->transform().position();
+  } else if (brakePedalUI) {
+    defbrakePedalPosition = brakePedalUI->transform().position();
+  }
 }
+
+namespace {
+
+template <class Button>
+void ShowFamily(bool tilt, bool wheel, const engine::Ref<Button>& gas, const engine::Ref<Button>& left,
+                const engine::Ref<Button>& right, const engine::Ref<Button>& handbrake) {
+  if (tilt) {
+    Show(left, false);
+    Show(right, false);
+    Show(handbrake, true);
+  } else {
+    for (const auto* b : {&gas, &left, &right, &handbrake}) Show(*b, true);
+  }
+  if (wheel && !tilt) {
+    Show(left, false);
+    Show(right, false);
+  }
+}
+
+}  // namespace
 
 void VehicleController::MobileButtonsVisibility() {
   if (!canControl) return;
-  if (useAccelerometerForSteer) {
-    Show(leftArrowUI, false);
-    Show(rightArrowUI, false);
-    Show(handbrakeUI, true);
-    steeringWheelControl = false;  // tilt wins over the wheel
-  } else {
-    for (const auto* b : {&gasPedalUI, &leftArrowUI, &rightArrowUI, &handbrakeUI}) Show(*b, true);
+  if (useAccelerometerForSteer) steeringWheelControl = false;  // tilt wins over the wheel
+  if (_mobileControllerType == MobileGUIType::WidgetKitController)
+    ShowFamily(useAccelerometerForSteer, steeringWheelControl, gasPedal, leftArrow, rightArrow, handbrakeGui);
+  else
+    ShowFamily(useAccelerometerForSteer, steeringWheelControl, gasPedalUI, leftArrowUI, rightArrowUI, handbrakeUI);
+}
+
+void VehicleController::DemoGUI() {
+  engine::Gui& gui = engine::UiSubsystem::Of(runtime()).gui();
+  const glm::vec3 tilt = input_->acceleration();
+  const engine::WheelCollider* rl = RearLeftWheelCollider.get();
+  const engine::WheelCollider* rr = RearRightWheelCollider.get();
+  auto of = [](const engine::WheelCollider* w, float (*get)(const engine::WheelCollider&)) {
+    return w ? get(*w) : 0.0f;
+  };
+  const std::pair<const char*, float> rows[] = {
+      {"Engine RPM : ", engineRPM},
+      {"speed : ", speed},
+      {"Steer Angle : ", FrontLeftWheelCollider ? FrontLeftWheelCollider->steerAngle : 0.0f},
+      {"Horizontal Tilt : ", tilt.x},
+      {"Vertical Tilt : ", tilt.y},
+      {"Left Wheel RPM : ", of(rl, [](const engine::WheelCollider& w) { return w.rpm(); })},
+      {"Right Wheel RPM : ", of(rr, [](const engine::WheelCollider& w) { return w.rpm(); })},
+      {"Left Wheel Torque : ", of(rl, [](const engine::WheelCollider& w) { return w.motorTorque; })},
+      {"Right Wheel Torque : ", of(rr, [](const engine::WheelCollider& w) { return w.motorTorque; })},
+      {"Left Wheel brake : ", of(rl, [](const engine::WheelCollider& w) { return w.brakeTorque; })},
+      {"Right Wheel brake : ", of(rr, [](const engine::WheelCollider& w) { return w.brakeTorque; })},
+  };
+  // Top right, clear of the pedals and the wheel; rows sized for a phone held at arm's length.
+  constexpr float kRow = 34.0f, kWidth = 460.0f, kPad = 16.0f;
+  const float x = gui.screenSize().x - kWidth - 20.0f, y = 20.0f;
+  const float height = kPad * 2 + kRow * (static_cast<float>(std::size(rows)) + 2 * 1.6f);
+  engine::GuiStyle box = gui.box;
+  box.backgroundColor = engine::Color{0.0f, 0.0f, 0.0f, 0.8f};
+  gui.Label({x, y, kWidth, height}, {}, box);
+  engine::GuiStyle row = gui.label;
+  row.fontSize = 24;
+  float ry = y + kPad;
+  for (const auto& [name, value] : rows) {
+    gui.Label({x + kPad, ry, kWidth - 2 * kPad, kRow}, std::string(name) + Number(value), row);
+    ry += kRow;
   }
-  if (steeringWheelControl) {
-    Show(leftArrowUI, false);
-    Show(rightArrowUI, false);
-  }
+  useAccelerometerForSteer =
+      gui.Toggle({x + kPad, ry, kWidth - 2 * kPad, kRow * 1.6f}, useAccelerometerForSteer, "Use Accelerometer \n For Steer");
+  ry += kRow * 1.6f;
+  steeringWheelControl = gui.Toggle({x + kPad, ry, kWidth - 2 * kPad, kRow * 1.6f}, steeringWheelControl, "Use Steering Wheel");
 }
 
 void VehicleController::OnGUI() {
-  if (!canControl || !mobileController || !steeringWheelControl || AIController) return;
+  if (!canControl || AIController) return;
+  if (demoGUI) DemoGUI();
+  if (!mobileController || !steeringWheelControl) return;
   engine::UiSubsystem& ui = engine::UiSubsystem::Of(runtime());
   const engine::Texture* wheel = ui.sprites().Get(steeringWheelTextureName);
   if (!wheel) return;  // the wheel still steers, unseen
@@ -223,6 +311,12 @@ void VehicleController::DescribeInput(engine::TypeBuilder<VehicleController>& t)
   t.Field("steeringWheelResetPosspeed", &V::steeringWheelResetPosspeed);
   t.Field("steeringWheelsteerAngle", &V::steeringWheelsteerAngle);
   t.Field("touchId", &V::touchId);
+  t.Field("gasPedal", &V::gasPedal);
+  t.Field("brakePedal", &V::brakePedal);
+  t.Field("leftArrow", &V::leftArrow);
+  t.Field("rightArrow", &V::rightArrow);
+  t.Field("handbrakeGui", &V::handbrakeGui);
+  t.Field("boostGui", &V::boostGui);
 }
 
 }  // namespace game

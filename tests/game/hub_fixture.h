@@ -27,6 +27,7 @@ struct Hub {
   engine::GameObject* player = nullptr;
 
   explicit Hub(const std::string& sceneName = "PlayOne", bool withPlayer = true) {
+    rt.SetPrefs(engine::PrefStore::InMemory());
     engine::Log::SetEcho(false);
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();

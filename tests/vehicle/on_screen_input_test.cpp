@@ -1,6 +1,7 @@
 // On-screen driving: hold buttons ramp, the engine-UI family feeds the five inputs (the reverse
 // sign turning the gas pedal into the reverse throttle), the on-screen wheel follows a finger
 // round its hub and returns, tilt steers, and keys drive beside the buttons.
+#include <functional>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -15,6 +16,7 @@ namespace {
 
 using game::TouchPedalButton;
 using game::VehicleController;
+using game::WidgetKitPedalButton;
 
 constexpr double kFrame = 1.0 / 60.0;
 
@@ -22,28 +24,44 @@ constexpr double kFrame = 1.0 / 60.0;
 
 struct RampCase {
   const char* name;
-  float sensitivity;
+  bool widgetKit;     // pressed through the widget kit's press event, at its default rate
+  float sensitivity;  // 0: the button's default
   double heldSeconds, releasedSeconds;
   float input;
 };
 
 TEST(TouchPedalButton, RampsUpWhileHeldAndDownWhenReleased) {
   const RampCase cases[] = {
-      {"a fifth of a second to full", 5, 0.1, 0, 0.5f},
-      {"full stays full", 5, 0.5, 0, 1.0f},
-      {"release ramps down", 5, 0.5, 0.1, 0.5f},
-      {"slower buttons", 3, 0.2, 0, 0.6f},
+      {"a fifth of a second to full", false, 0, 0.1, 0, 0.5f},
+      {"full stays full", false, 0, 0.5, 0, 1.0f},
+      {"release ramps down", false, 0, 0.5, 0.1, 0.5f},
+      {"slower buttons", false, 3, 0.2, 0, 0.6f},
+      {"the widget kit's: a third of a second to full", true, 0, 1.0 / 6.0, 0, 0.5f},
+      {"the widget kit's full stays full", true, 0, 0.5, 0, 1.0f},
+      {"the widget kit's release ramps down", true, 0, 0.5, 0.1, 0.7f},
   };
   for (const RampCase& c : cases) {
     SCOPED_TRACE(c.name);
     VehicleWorld w;
-    auto* b = w.scene->CreateObject("Pedal")->AddComponent<TouchPedalButton>();
-    b->sensitivity = c.sensitivity;
-    b->pressing = true;
+    engine::GameObject* o = w.scene->CreateObject("Pedal");
+    std::function<float()> input;
+    std::function<void(bool)> hold;
+    if (c.widgetKit) {
+      auto* b = o->AddComponent<WidgetKitPedalButton>();
+      if (c.sensitivity > 0) b->sensitivity = c.sensitivity;
+      input = [b] { return b->input; };
+      hold = [b](bool down) { b->OnPress(down); };
+    } else {
+      auto* b = o->AddComponent<TouchPedalButton>();
+      if (c.sensitivity > 0) b->sensitivity = c.sensitivity;
+      input = [b] { return b->input; };
+      hold = [b](bool down) { b->pressing = down; };
+    }
+    hold(true);
     w.Run(c.heldSeconds, {}, kFrame);
-    b->pressing = false;
+    hold(false);
     w.Run(c.releasedSeconds, {}, kFrame);
-    EXPECT_NEAR(b->input, c.input, 1e-3f);
+    EXPECT_NEAR(input(), c.input, 1e-3f);
   }
 }
 
@@ -92,43 +110,124 @@ struct OnScreen {
   }
 };
 
+// What each button holds, and the five inputs the vehicle takes from them.
+struct Press {
+  float gas, brake, left, right, handbrake, boost;
+};
+struct Inputs {
+  float gas, brake, steer, handbrake, boost;
+};
+
 struct ButtonCase {
   const char* name;
-  float gas, brake, left, right, handbrake, boost;
+  Press press;
   bool reverse;
-  float gasInput, brakeInput, steerInput, handbrakeInput, boostInput;
+  Inputs want;
 };
+
+// One frame with the buttons of either family holding `p`.
+template <class Family>
+void ExpectInputs(Family& s, const Press& p, const Inputs& want) {
+  s.gas->input = p.gas;
+  s.brake->input = p.brake;
+  s.left->input = p.left;
+  s.right->input = p.right;
+  s.handbrake->input = p.handbrake;
+  s.boost->input = p.boost;
+  s.w.Frames(1, kFrame);
+  EXPECT_FLOAT_EQ(s.v->gasInput, want.gas);
+  EXPECT_FLOAT_EQ(s.v->brakeInput, want.brake);
+  EXPECT_FLOAT_EQ(s.v->steerInput, want.steer);
+  EXPECT_FLOAT_EQ(s.v->handbrakeInput, want.handbrake);
+  EXPECT_FLOAT_EQ(s.v->boostInput, want.boost);
+}
 
 TEST(OnScreenControls, ButtonsFeedTheFiveInputs) {
   const ButtonCase cases[] = {
-      {"gas", 0.7f, 0, 0, 0, 0, 0, false, 0.7f, 0, 0, 0, 1},
-      {"brake pedal brakes", 0, 0.6f, 0, 0, 0, 0, false, 0, 0.6f, 0, 0, 1},
-      {"reverse: the gas pedal is the reverse throttle", 0.8f, 0.3f, 0, 0, 0, 0, true, 0, 0.8f, 0, 0, 1},
-      {"arrows steer", 0, 0, 0.25f, 1.0f, 0, 0, false, 0, 0, 0.75f, 0, 1},
-      {"handbrake is all or nothing", 0, 0, 0, 0, 0.11f, 0, false, 0, 0, 0, 1, 1},
-      {"a light touch is no handbrake", 0, 0, 0, 0, 0.1f, 0, false, 0, 0, 0, 0, 1},
-      {"boost acts from half a press", 0, 0, 0, 0, 0, 0.4f, false, 0, 0, 0, 0, 1},
-      {"boost doubles", 0, 0, 0, 0, 0, 0.6f, false, 0, 0, 0, 0, 1.2f},
-      {"boost at most 1.5", 0, 0, 0, 0, 0, 1.0f, false, 0, 0, 0, 0, 1.5f},
+      {"gas", {0.7f, 0, 0, 0, 0, 0}, false, {0.7f, 0, 0, 0, 1}},
+      {"brake pedal brakes", {0, 0.6f, 0, 0, 0, 0}, false, {0, 0.6f, 0, 0, 1}},
+      {"reverse: the gas pedal is the reverse throttle", {0.8f, 0.3f, 0, 0, 0, 0}, true, {0, 0.8f, 0, 0, 1}},
+      {"arrows steer", {0, 0, 0.25f, 1.0f, 0, 0}, false, {0, 0, 0.75f, 0, 1}},
+      {"handbrake is all or nothing", {0, 0, 0, 0, 0.11f, 0}, false, {0, 0, 0, 1, 1}},
+      {"a light touch is no handbrake", {0, 0, 0, 0, 0.1f, 0}, false, {0, 0, 0, 0, 1}},
+      {"boost acts from half a press", {0, 0, 0, 0, 0, 0.4f}, false, {0, 0, 0, 0, 1}},
+      {"boost doubles", {0, 0, 0, 0, 0, 0.6f}, false, {0, 0, 0, 0, 1.2f}},
+      {"boost at most 1.5", {0, 0, 0, 0, 0, 1.0f}, false, {0, 0, 0, 0, 1.5f}},
   };
   for (const ButtonCase& c : cases) {
     SCOPED_TRACE(c.name);
     OnScreen s;
     s.v->gasInput = 0.9f;  // left over from driving forward
     if (c.reverse) s.gc->GoBack();
-    s.gas->input = c.gas;
-    s.brake->input = c.brake;
-    s.left->input = c.left;
-    s.right->input = c.right;
-    s.handbrake->input = c.handbrake;
-    s.boost->input = c.boost;
-    s.w.Frames(1, kFrame);
-    EXPECT_FLOAT_EQ(s.v->gasInput, c.gasInput);
-    EXPECT_FLOAT_EQ(s.v->brakeInput, c.brakeInput);
-    EXPECT_FLOAT_EQ(s.v->steerInput, c.steerInput);
-    EXPECT_FLOAT_EQ(s.v->handbrakeInput, c.handbrakeInput);
-    EXPECT_FLOAT_EQ(s.v->boostInput, c.boostInput);
+    ExpectInputs(s, c.press, c.want);
   }
+}
+
+// ---- the widget kit's family, taken from the scene's set ----
+
+struct OnScreenKit {
+  VehicleWorld w;
+  VehicleController* v = nullptr;
+  WidgetKitPedalButton *gas, *brake, *left, *right, *handbrake, *boost;
+
+  OnScreenKit() {
+    auto* set = w.scene->CreateObject("Buttons")->AddComponent<game::MobileDriveButtons>();
+    auto make = [&](const char* name, engine::Ref<engine::GameObject>& slot) {
+      engine::GameObject* o = w.scene->CreateObject(name);
+      auto* b = o->AddComponent<WidgetKitPedalButton>();
+      b->sensitivity = 0.0f;  // holds whatever a case sets
+      slot = engine::Ref<engine::GameObject>(o);
+      return b;
+    };
+    gas = make("Gas", set->gasButton);
+    brake = make("Brake", set->brakeButton);
+    left = make("Left", set->leftButton);
+    right = make("Right", set->rightButton);
+    handbrake = make("Handbrake", set->handbrakeButton);
+    boost = make("Boost", set->boostButton);
+    v = w.Truck({}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f),
+                [](VehicleController& c) { c._mobileControllerType = game::MobileGUIType::WidgetKitController; });
+    w.Run(2.5, {}, kFrame);
+  }
+};
+
+struct KitCase {
+  const char* name;
+  Press press;
+  bool changingGear;
+  Inputs want;
+};
+
+TEST(OnScreenControls, TheWidgetKitFamilyFeedsTheFiveInputs) {
+  const KitCase cases[] = {
+      {"gas", {0.7f, 0, 0, 0, 0, 0}, false, {0.7f, 0, 0, 0, 1}},
+      {"no gas while the gear changes", {0.7f, 0, 0, 0, 0, 0}, true, {0, 0, 0, 0, 1}},
+      {"the brake pedal brakes beside the gas", {0.5f, 0.6f, 0, 0, 0, 0}, false, {0.5f, 0.6f, 0, 0, 1}},
+      {"arrows steer", {0, 0, 1.0f, 0.25f, 0, 0}, false, {0, 0, -0.75f, 0, 1}},
+      {"handbrake is all or nothing", {0, 0, 0, 0, 0.11f, 0}, false, {0, 0, 0, 1, 1}},
+      {"a light touch is no handbrake", {0, 0, 0, 0, 0.1f, 0}, false, {0, 0, 0, 0, 1}},
+      {"boost doubles, at most 1.5", {0, 0, 0, 0, 0, 0.6f}, false, {0, 0, 0, 0, 1.2f}},
+  };
+  for (const KitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnScreenKit s;
+    ASSERT_EQ(s.v->gasPedal.get(), s.gas);  // the set's buttons of this family
+    ASSERT_EQ(s.v->gasPedalUI.get(), nullptr);
+    s.v->changingGear = c.changingGear;
+    ExpectInputs(s, c.press, c.want);
+  }
+}
+
+TEST(OnScreenControls, TiltHidesTheWidgetKitArrows) {
+  OnScreenKit s;
+  s.v->useAccelerometerForSteer = true;
+  s.w.Frames(1, kFrame);
+  EXPECT_FALSE(s.left->gameObject().activeSelf());
+  EXPECT_FALSE(s.right->gameObject().activeSelf());
+  EXPECT_TRUE(s.handbrake->gameObject().activeSelf());
+  s.v->useAccelerometerForSteer = false;
+  s.w.Frames(1, kFrame);
+  EXPECT_TRUE(s.left->gameObject().activeSelf());
 }
 
 TEST(OnScreenControls, TiltSteersAndHidesTheArrows) {
@@ -156,6 +255,55 @@ TEST(OnScreenControls, KeysDriveBesideTheButtons) {
   s.w.input->InjectKey("W", false);
   s.w.Run(0.5, {}, kFrame);
   EXPECT_FLOAT_EQ(s.v->gasInput, 0.0f);  // the pedal again
+}
+
+TEST(OnScreenControls, KHeldFlashesTheHeadLights) {
+  OnScreen s;
+  engine::GameObject* lamp = s.w.scene->CreateObject("Lamp");
+  lamp->SetActive(false);  // head lights off
+  s.v->headLights = {engine::Ref<engine::GameObject>(lamp)};
+  s.w.Frames(1, kFrame);
+  ASSERT_TRUE(s.w.input->InjectKey("K", true));
+  s.w.Frames(1, kFrame);
+  EXPECT_TRUE(lamp->activeSelf());
+  s.w.input->InjectKey("K", false);
+  s.w.Frames(2, kFrame);
+  EXPECT_FALSE(lamp->activeSelf());
+}
+
+// ---- the drive values overlay ----
+
+TEST(DemoOverlay, ItsTogglesSwitchTheSteeringModes) {
+  struct Case {
+    const char* name;
+    int row;  // of the two toggles under the values
+    bool tilt, wheel;
+  };
+  const Case cases[] = {
+      {"accelerometer", 0, true, false},
+      {"steering wheel", 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnScreen s;
+    s.v->demoGUI = true;
+    engine::UiSubsystem& ui = engine::UiSubsystem::Of(s.w.rt);
+    auto frame = [&] {  // a frame and its GUI pass, which the fixture has no window to run
+      s.w.Frames(1, kFrame);
+      ui.Render(s.w.rt);
+    };
+    frame();
+    const glm::vec2 screen = ui.screenSize();
+    // The box stands top right, 460 wide: eleven rows of 34, then the toggles 54 high each.
+    const float fromTop = 20.0f + 16.0f + 11 * 34.0f + 54.4f * (static_cast<float>(c.row) + 0.5f);
+    const glm::vec2 at(screen.x - 400.0f, screen.y - fromTop);
+    ui.PointerDown(3, at);
+    frame();
+    ui.PointerUp(3, at);
+    frame();
+    EXPECT_EQ(s.v->useAccelerometerForSteer, c.tilt);
+    EXPECT_EQ(s.v->steeringWheelControl, c.wheel);
+  }
 }
 
 // ---- the on-screen wheel ----
