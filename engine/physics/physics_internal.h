@@ -165,6 +165,9 @@ struct BodyState {
   // Before the step: for relative velocities and the ballistic correction.
   glm::vec3 preVelocity{0.0f}, preAngular{0.0f}, preCom{0.0f};
   glm::vec3 stepForce{0.0f};
+  // What its joints applied in the last step (force; torque about the centre of mass): the
+  // wheels' velocity targets expect it again, as the joints are solved after the wheels.
+  glm::vec3 jointForce{0.0f}, jointTorque{0.0f};
   bool touching = false;
   // Weights resting on this body this step (a trailer's kingpin): world point, kg.
   std::vector<std::pair<glm::vec3, float>> carried;

@@ -824,6 +824,17 @@ void PhysicsWorld::Step(float dt, const PhysicsSettings& settings) {
     st.stepForce = ToGlm(b.getTotalForce()) + (st.kinematic ? glm::vec3(0.0f) : ToGlm(b.getGravity()) * rb->mass);
   }
 
+  for (Rigidbody* rb : w.bodies) rb->state_->jointForce = rb->state_->jointTorque = glm::vec3(0.0f);
+  for (ConfigurableJoint* j : w.joints) {
+    const JointState& js = *j->state_;
+    if (!js.constraint || !js.a) continue;
+    js.a->state_->jointForce += ToGlm(js.feedback.m_appliedForceBodyA);
+    js.a->state_->jointTorque += ToGlm(js.feedback.m_appliedTorqueBodyA);
+    if (js.b) {
+      js.b->state_->jointForce += ToGlm(js.feedback.m_appliedForceBodyB);
+      js.b->state_->jointTorque += ToGlm(js.feedback.m_appliedTorqueBodyB);
+    }
+  }
   w.world.UpdateBodyAabbs();
   w.ShareLoads();
   detail::WheelContext ctx{&w.world, w.settings, dt};

@@ -304,10 +304,13 @@ void StepWheels(const WheelContext& ctx, Rigidbody& rb, BodyState& st) {
 
   const bool kinematic = st.kinematic;
   wheel::SolverBody sb = SolverOf(body);
-  // What the integration after this will add, so that velocity targets land on zero after it.
-  const glm::vec3 force = ToGlm(body.getTotalForce()) + (kinematic ? glm::vec3(0.0f) : ToGlm(body.getGravity()) * rb.mass);
+  // What the integration after this will add, joints included, so that velocity targets land on
+  // zero after it. Without the joints a braked tractor slides at the speed its trailer's weight on
+  // the kingpin pitches it each step.
+  const glm::vec3 force =
+      ToGlm(body.getTotalForce()) + (kinematic ? glm::vec3(0.0f) : ToGlm(body.getGravity()) * rb.mass + st.jointForce);
   const glm::vec3 acceleration = sb.inverseMass * force;
-  const glm::vec3 angularAcceleration = sb.angularFactor * (sb.inverseInertia * ToGlm(body.getTotalTorque()));
+  const glm::vec3 angularAcceleration = sb.angularFactor * (sb.inverseInertia * (ToGlm(body.getTotalTorque()) + st.jointTorque));
   const auto groundVelocity = [&](const WheelWork& w) {
     if (w.groundIndex < 0) return glm::vec3(0.0f);
     const Ground& gr = s.grounds[static_cast<std::size_t>(w.groundIndex)];

@@ -95,5 +95,40 @@ TEST_F(JointTest, TruckAndTrailerStandLevelAndTurnTogether) {
   EXPECT_GT(trailer.body->position().y, -0.05f);
 }
 
+// A tractor held on its brakes must keep a heavy trailer still too: the trailer's wheels roll
+// free, so whatever holds the rig goes through the kingpin.
+TEST_F(JointTest, BrakedRigStaysAtRestWhateverTheTrailerWeighs) {
+  BuildTestWorld(scene);
+  struct Case {
+    float trailerMass;
+    unsigned braked;
+  };
+  const Case cases[] = {{7000, 0x3f}, {16000, 0x3f}, {24000, 0x3f}, {7000, kRearWheels}, {24000, kRearWheels}};
+  float x = -200.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.trailerMass << " kg, brakes " << c.braked);
+    Truck truck = BuildTruck(scene, {x, 0, -300});
+    x += 20.0f;
+    Trailer trailer = BuildTrailer(scene, truck, c.trailerMass);
+    truck.Brake(7500.0f, c.braked);
+    Seconds(2.0f);
+    const glm::vec3 start = truck.body->position();
+    const glm::vec3 trailerStart = trailer.body->position();
+    float fastest = 0.0f;
+    int ungrounded = 0;
+    for (int s = 0; s < 500; ++s) {
+      Steps(1);
+      fastest = std::max(fastest, glm::length(truck.body->velocity()));
+      for (int i = 0; i < 6; ++i) ungrounded += truck.wheel(i).isGrounded() ? 0 : 1;
+    }
+    // Unfixed, the rig slid on at about 2.6 mm/s per tonne of trailer.
+    EXPECT_LT(glm::distance(truck.body->position(), start), 0.005f) << "10 s held";
+    EXPECT_LT(glm::distance(trailer.body->position(), trailerStart), 0.005f);
+    EXPECT_LT(fastest, 0.002f);
+    EXPECT_EQ(ungrounded, 0);
+    truck.root->SetActive(false);
+  }
+}
+
 }  // namespace
 }  // namespace haulway_test
