@@ -30,6 +30,7 @@ struct Hub {
     engine::Log::SetEcho(false);
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();
+    rt.SetPrefs(engine::PrefStore::InMemory());
     scene = &rt.scenes().CreateScene(sceneName);
     if (withPlayer) {
       player = scene->CreateObject("Truck0");
