@@ -60,6 +60,7 @@ void SetShown(const GameController::ObjectRef& o, bool on) {
 
 void GameController::ShowTruck() {
   CurrentSelectTruck();
+  if (scene().name() == "Home") TrailerSet(CurrentTrailer);
   if (TruckStatsPanel* stats = TruckStatsPanel::instance.get()) stats->CurTruck();
   CheckTruckPrice();
 }

@@ -45,7 +45,9 @@ def fades(cv, backdrop_before=None, backdrop=True):
         return fade.path, None
     shade = g.Node("FadeSettingPanel", None, active=False).add(g.stretch(), g.image("ui/white", g.SHADE))
     shade.parent = cv
-    shade.add(piece("Fade", 0.3, "OutQuad", fromAlpha=0, toAlpha=0.85))
+    # Faded out, it goes, or its dark would still take every press.
+    shade.add(piece("Fade", 0.3, "OutQuad", fromAlpha=0, toAlpha=0.85,
+                    onRewind=[g.call("MenuController.OnStoreToGarage", target=MC)]))
     at = next(i for i, c in enumerate(cv.children) if c.name == backdrop_before) if backdrop_before else len(cv.children)
     cv.children.insert(at, shade)
     return fade.path, shade.path
@@ -88,9 +90,10 @@ def showcase(objects):
          "components": [{"type": "MeshFilter", "mesh": "cylinder"},
                         {"type": "MeshRenderer", "materials": [{"name": "Turntable", "shader": "Lit",
                                                                 "color": "#2b3446ff", "smoothness": 0.6}]}]},
-        {"name": "PlatformRim", "position": [0, -0.47, 0], "scale": [10.2, 0.1, 10.2],
+        {"name": "PlatformRim", "position": [0, -0.47, 0], "scale": [9.9, 0.1, 9.9],
          "components": [{"type": "MeshFilter", "mesh": "cylinder"},
-                        {"type": "MeshRenderer", "materials": [{"name": "Rim", "shader": "Lit", "color": "#ffb52eff"}]}]},
+                        {"type": "MeshRenderer", "materials": [{"name": "Rim", "shader": "Lit", "color": "#b07a22ff",
+                                                                "smoothness": 0.5}]}]},
         {"name": "ShowLight", "position": [-4, 9, -6], "rotation": [55, 35, 0],
          "components": [{"type": "Light", "lightType": "Spot", "color": "#fff6e8ff", "intensity": 2.2, "range": 30,
                          "spotAngle": 60}]},
