@@ -134,7 +134,7 @@ void GameController::Start() {
   SpeedLimitEighty = false;
   JobStatus();
   if (name == "Home") SetText(city_bus_text, "选 择 公 交 车");
-  if (name == "Home") TrailerSet(CurrentTrailer);  // the showcase shows the truck with its trailer
+  if (name == "Home") StartCoroutine(ShowcaseTrailer());
   // The camera manager applies the control mode once its arrival preview is over; until it
   // lands, the driving scene's start does.
   if (InDrive()) CheckControls();

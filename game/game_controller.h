@@ -225,6 +225,7 @@ class GameController : public engine::Component {
   void DesktopKeys();
 
   engine::Routine HideTipsAfter(double seconds);
+  engine::Routine ShowcaseTrailer();
   void ShowTruck();
 
   engine::RoutineId loadingRoutine_ = 0;

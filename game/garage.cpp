@@ -60,7 +60,7 @@ void SetShown(const GameController::ObjectRef& o, bool on) {
 
 void GameController::ShowTruck() {
   CurrentSelectTruck();
-  if (scene().name() == "Home") TrailerSet(CurrentTrailer);
+  if (scene().name() == "Home") StartCoroutine(ShowcaseTrailer());
   if (TruckStatsPanel* stats = TruckStatsPanel::instance.get()) stats->CurTruck();
   CheckTruckPrice();
 }
@@ -158,6 +158,12 @@ void GameController::BuyTruck() {
   if (GoldText) GoldText->SetText(engine::FormatNumber(Gold));
   CheckTruckPrefs(true);
   CheckTruckPrice();
+}
+
+engine::Routine GameController::ShowcaseTrailer() {
+  // A truck just shown hides its trailer when it starts: couple it after that.
+  co_await engine::NextFrame{};
+  TrailerSet(CurrentTrailer);
 }
 
 engine::Routine GameController::HideTipsAfter(double seconds) {

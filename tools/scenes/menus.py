@@ -86,19 +86,22 @@ STATS = [("speed_img", "速度"), ("pickup_img", "拉力"), ("handle_img", "操�
 def showcase(objects):
     """A lit turntable under the trucks; the shown truck turns on it with its trailer behind."""
     objects += [
-        {"name": "Platform", "position": [0, -0.42, 0], "scale": [9.5, 0.16, 9.5],
+        {"name": "Platform", "position": [0, -0.42, 0], "scale": [17, 0.16, 17],
          "components": [{"type": "MeshFilter", "mesh": "cylinder"},
                         {"type": "MeshRenderer", "materials": [{"name": "Turntable", "shader": "Lit",
                                                                 "color": "#2b3446ff", "smoothness": 0.6}]}]},
-        {"name": "PlatformRim", "position": [0, -0.47, 0], "scale": [9.9, 0.1, 9.9],
+        {"name": "PlatformRim", "position": [0, -0.47, 0], "scale": [17.6, 0.1, 17.6],
          "components": [{"type": "MeshFilter", "mesh": "cylinder"},
                         {"type": "MeshRenderer", "materials": [{"name": "Rim", "shader": "Lit", "color": "#b07a22ff",
                                                                 "smoothness": 0.5}]}]},
-        {"name": "ShowLight", "position": [-4, 9, -6], "rotation": [55, 35, 0],
-         "components": [{"type": "Light", "lightType": "Spot", "color": "#fff6e8ff", "intensity": 2.2, "range": 30,
+        {"name": "ShowLight", "position": [-8, 14, -8], "rotation": [55, 40, 0],
+         "components": [{"type": "Light", "lightType": "Spot", "color": "#fff6e8ff", "intensity": 2.2, "range": 45,
                          "spotAngle": 60}]},
     ]
     for o in objects:
+        if o.get("name") == "Main Camera":
+            # Far enough back that the whole rig stays in view as it turns.
+            o["position"], o["rotation"] = [-22.5, 6.5, -8.2], [13, 70, 0]
         if o.get("name", "").startswith("Truck"):
             # On show: held still by nothing but the turntable's turn.
             o["components"] += [{"type": "Rigidbody", "isKinematic": True}, {"type": "Spin", "degreesPerSecond": [0, 18, 0]}]
