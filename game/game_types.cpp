@@ -4,6 +4,7 @@
 #include "camera/camera_types.h"
 #include "engine/data/registry.h"
 #include "game/game_controller.h"
+#include "game/garage_drag_rotator.h"
 #include "game/menu_controller.h"
 #include "game/reward_counter_text.h"
 #include "game/screen_scale_adapter.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   r.Add<GameController>();
   r.Add<MenuController>();
   r.Add<TruckStatsPanel>();
+  r.Add<GarageDragRotator>();
   r.Add<SoundController>();
   r.Add<SetSound>();
   r.Add<UiScaleFitter>();

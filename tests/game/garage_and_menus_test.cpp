@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/tween_piece.h"
+#include "game/garage_drag_rotator.h"
 #include "game/menu_controller.h"
 #include "game/truck_stats_panel.h"
 #include "hub_fixture.h"
@@ -104,6 +105,17 @@ TEST(TruckStats, BarsSpreadTheFleetFromWeakestToStrongest) {
   }
   // Alike in every figure: full bars, no division by nothing.
   EXPECT_EQ(game::BarFills({{90, 1, 1}, {90, 1, 1}}, 1), (std::array<float, 3>{1, 1, 1}));
+}
+
+TEST(GarageDrag, LongSideSwipesBrowseShortDragsOnlyTurn) {
+  struct Case {
+    float dx, width;
+    int step;
+  };
+  // 400 px of a 1920-wide screen; a narrower screen needs proportionally less.
+  for (const Case& c : {Case{-400, 1920, 1}, Case{400, 1920, -1}, Case{-399, 1920, 0}, Case{270, 1280, -1},
+                        Case{-200, 1280, 0}, Case{900, 0, 0}})
+    EXPECT_EQ(game::SwipeStep(c.dx, c.width, 400), c.step) << c.dx << " on " << c.width;
 }
 
 // ---- menus ----

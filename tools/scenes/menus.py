@@ -144,6 +144,11 @@ def truck_panel(cv, panel):
 
 def home(objects, cv):
     showcase(objects)
+    # Under every panel: drags on the showcase turn the truck, long swipes browse.
+    drag = g.Node("ShowcaseDrag").add(g.stretch(), g.image("ui/white", "#00000000"),
+                                      {"type": "GarageDragRotator", "speed": 0.6})
+    drag.parent = cv
+    cv.children.insert(0, drag)
     fields = truck_panel(cv, find(cv, "TruckPanel"))
     fade, shade = fades(cv)
     controller(objects, {"FadePanel": fade, "FadeSettingPanel": shade,
