@@ -37,6 +37,12 @@ def pop(node, duration=0.35, ease="OutBack", auto=False):
     return node.path
 
 
+def fade_in(node, duration=0.35):
+    """Fades a panel in where it stands, so its buttons take presses from the first frame."""
+    node.add({"type": "CanvasGroup"}, piece("Fade", duration, "OutQuad", True, fromAlpha=0, toAlpha=1))
+    return node.path
+
+
 def fades(cv, backdrop_before=None, backdrop=True):
     """The full-screen fade that uncovers a cut, and the dim backdrop behind a card; returns paths."""
     fade = g.Node("FadePanel", cv, active=False).add(g.stretch(), g.image("ui/white", g.DARK, raycast=False))
@@ -72,7 +78,7 @@ def garage(objects, cv):
     rewire(find(cv, "ProfileBottomPanel/MapButton"), g.call("MenuController.GarageToCityMap", target=MC))
     rewire(find(store, "Close"), g.call("MenuController.StoreToGarage", target=MC))
     rewire(find(city, "Close"), g.call("MenuController.CityMapToGarage", target=MC))
-    home = [slide(find(cv, "ProfileBottomPanel"), (0, -260), auto=True), slide(find(cv, "ProfileTopPanel"), (0, 200), auto=True)]
+    home = [fade_in(find(cv, "ProfileBottomPanel")), fade_in(find(cv, "ProfileTopPanel"))]
     controller(objects, {"FadePanel": fade, "FadeSettingPanel": shade, "HomePage": home,
                          "Store": [slide(store, (0, -1150))], "CityMap": [pop(city, 0.45)]})
     return {}
@@ -152,7 +158,7 @@ def home(objects, cv):
     fields = truck_panel(cv, find(cv, "TruckPanel"))
     fade, shade = fades(cv)
     controller(objects, {"FadePanel": fade, "FadeSettingPanel": shade,
-                         "HomePage": [slide(find(cv, "TruckPanel"), (0, -300), auto=True)]})
+                         "HomePage": [fade_in(find(cv, "TruckPanel"))]})
     return fields
 
 
