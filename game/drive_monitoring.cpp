@@ -15,6 +15,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/game_controller.h"
+#include "game/menu_controller.h"
 #include "game/sound_controller.h"
 #include "vehicle/indicator_lamps.h"
 #include "vehicle/vehicle_controller.h"
@@ -271,7 +272,8 @@ void GameController::GetDamageFine() {
 
 void GameController::Update() {
   const engine::Input& in = engine::Input::Of(runtime());
-  if (in.GetBackDown()) {
+  // Where the scene has menu transitions, they take the back key.
+  if (in.GetBackDown() && !MenuController::instance) {
     if (InDrive()) {
       if (Shown(ExitPanel)) {
         ExitToGame();

@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "game/menu_controller.h"
 #include "game/pref_keys.h"
 #include "game/screen_scale_adapter.h"
 #include "vehicle/trailer_hitch.h"
@@ -133,6 +134,7 @@ void GameController::Start() {
   SpeedLimitEighty = false;
   JobStatus();
   if (name == "Home") SetText(city_bus_text, "选 择 公 交 车");
+  if (name == "Home") StartCoroutine(ShowcaseTrailer());
   // The camera manager applies the control mode once its arrival preview is over; until it
   // lands, the driving scene's start does.
   if (InDrive()) CheckControls();
@@ -185,7 +187,8 @@ void GameController::PanelSettings(int Num) {
       SetShown(GoodsPanel, true);
       break;
     case 8:
-      break;  // the job result's menu transition lands with the menus
+      if (MenuController* menu = MenuController::instance.get()) menu->CompleteJob();
+      break;
     case 9:
       Host("NotifyGameWin");
       SetShown(JobPanel, true);
@@ -483,7 +486,17 @@ void GameController::ExitToGame() {
   Host("ContinueGame");
   SetShown(ExitPanel, false);
   for (const auto& o : playUIs) SetShown(o, true);
-  // Restoring the menu screen by its number lands with the menu transitions.
+  if (MenuController* menu = MenuController::instance.get()) {
+    switch (menu->screenNum) {
+      case MenuController::kStore: menu->GarageToStore(); break;
+      case MenuController::kCityMap: menu->GarageToCityMap(); break;
+      case MenuController::kJobBoard: menu->GameToJobPage(); break;
+      case MenuController::kJobResult: menu->CompleteJob(); break;
+      case MenuController::kHome:
+      case MenuController::kSettings: menu->StoreToGarage(); break;
+      default: break;
+    }
+  }
   GameContinue();
   if (runtime().prefs().GetInt(prefs::kControlsSet.name, prefs::kControlsSet.fallback) == 1) SteeringGet = true;
 }
@@ -550,6 +563,13 @@ void GameController::Describe(engine::TypeBuilder<GameController>& t) {
   HW_METHOD(TurnBothOn); HW_METHOD(HornPlay); HW_METHOD(HandBreackButton); HW_METHOD(GearChange); HW_METHOD(GoOn);
   HW_METHOD(GoBack); HW_METHOD(AddFuel); HW_METHOD(AddFuelByWatchVideo); HW_METHOD(FullFuel); HW_METHOD(GetDamageFine);
   HW_METHOD(EngineButton); HW_METHOD(GetGold); HW_METHOD(ChangeGold); HW_METHOD(TruckPanelC);
+  // Garage.
+  t.Field("BuyInGarage", &GameController::BuyInGarage); t.Field("PriceTextButton", &GameController::PriceTextButton);
+  t.Field("DriveButton", &GameController::DriveButton); t.Field("tips", &GameController::tips);
+  t.Field("tipsSeconds", &GameController::tipsSeconds);
+  HW_METHOD(TruckNext); HW_METHOD(TruckPrev); HW_METHOD(TrailerNext); HW_METHOD(TrailerPre); HW_METHOD(TrailerSet);
+  HW_METHOD(TrailerPanelC); HW_METHOD(TruckPanelDone); HW_METHOD(CheckTruckPrice); HW_METHOD(CheckTruckPrefs);
+  HW_METHOD(BuyTruck); HW_METHOD(CloseAnim); HW_METHOD(FreeGoldSuc);
 #undef HW_METHOD
 }
 

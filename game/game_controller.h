@@ -6,7 +6,7 @@
 //
 // Source files by concern: game_controller.cpp (hub, start-up, layouts, scene changes, pause),
 // drive_monitoring.cpp (the after-update watch of the driven vehicle and the driving aids),
-// garage.cpp (gold).
+// garage.cpp (gold, truck browsing and purchase).
 #include <array>
 #include <string>
 #include <string_view>
@@ -167,10 +167,27 @@ class GameController : public engine::Component {
   // Shows the truck panel when it is hidden and hides it when shown.
   void TruckPanelC();
 
+  // ---- garage: browsing, buying and choosing trucks and trailers ----
+  ObjectRef BuyInGarage, PriceTextButton, DriveButton, tips;
+  float tipsSeconds = 1.0f;  // how long the not-enough-gold hint stays
+  void TruckNext();
+  void TruckPrev();
+  void TrailerNext();
+  void TrailerPre();
+  void TrailerSet(int Num);
+  void TrailerPanelC();
+  void TruckPanelDone();
+  // Name, price, buy button and drive button of the shown truck.
+  void CheckTruckPrice();
+  void CheckTruckPrefs(bool CheckOn);
+  // Buys the shown truck when the stored gold covers its price, else shows the hint.
+  void BuyTruck();
+  void CloseAnim();
+  void FreeGoldSuc();
+
   // ---- seams: work of the job, garage, menu and camera parts, not built yet ----
   void JobStatus() {}
   void PickPointActive(int, bool) {}
-  void CheckTruckPrice() {}
   void CheckCamView() {}
   // The current job's record (drop point, pay, time value); none until the job catalogue lands.
   engine::GameObject* JobDropPoint() const { return nullptr; }
@@ -207,7 +224,12 @@ class GameController : public engine::Component {
   void CargoCheck();
   void DesktopKeys();
 
+  engine::Routine HideTipsAfter(double seconds);
+  engine::Routine ShowcaseTrailer();
+  void ShowTruck();
+
   engine::RoutineId loadingRoutine_ = 0;
+  engine::RoutineId tipsRoutine_ = 0;
   bool loadingStarted_ = false;
 };
 

@@ -4,11 +4,14 @@
 #include "camera/camera_types.h"
 #include "engine/data/registry.h"
 #include "game/game_controller.h"
+#include "game/garage_drag_rotator.h"
+#include "game/menu_controller.h"
 #include "game/reward_counter_text.h"
 #include "game/scene_components.h"
 #include "game/screen_scale_adapter.h"
 #include "game/sound_controller.h"
 #include "game/steering_wheel_input.h"
+#include "game/truck_stats_panel.h"
 #include "vehicle/touch_pedal_button.h"
 #include "vehicle/vehicle_types.h"
 #include "world/world_types.h"
@@ -18,6 +21,9 @@ namespace game {
 void RegisterGameTypes() {
   engine::Registry& r = engine::Registry::Global();
   r.Add<GameController>();
+  r.Add<MenuController>();
+  r.Add<TruckStatsPanel>();
+  r.Add<GarageDragRotator>();
   r.Add<SoundController>();
   r.Add<SetSound>();
   r.Add<UiScaleFitter>();

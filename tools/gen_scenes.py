@@ -7,10 +7,8 @@ across so that a thumb hits them on a phone. Run tools/gen_scenes.py after chang
 """
 import json
 import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenes"))
-import drive_controls  # noqa: E402
+from scenes import drive_controls, menus
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
@@ -304,7 +302,7 @@ def garage():
     round_button(city, "Close", (1, 1), (-30, -30), "close", [call("GameController.PanelSettings", 0)], 120, RED)
     settings_panel(cv, [call("GameController.PanelSettings", 0)])
     s = "/Canvas"
-    finish(objects, cv, {
+    finish(objects, cv, menus.garage(objects, cv) | {
         "HomeGarage": s + "/HomeGarage", "GarageMiddlePanel": s + "/GarageMiddlePanel",
         "ProfileTopPanel": s + "/ProfileTopPanel", "ProfileBottomPanel": s + "/ProfileBottomPanel",
         "InfoPanel": s + "/InfoPanel", "StorePanel": s + "/StorePanel", "CityMapPanel": s + "/CityMapPanel",
@@ -330,7 +328,7 @@ def home():
     pill_button(panel, "DriveButton", (0.5, 0), (0, 110), (560, 160), "开始驾驶", [call("GameController.SceneThree")],
                 GREEN, "truck", 56)
     s = "/Canvas"
-    finish(objects, cv, {
+    finish(objects, cv, menus.home(objects, cv) | {
         "ProfileTopPanel": s + "/ProfileTopPanel", "TruckPanel": s + "/TruckPanel", "playUIs": [s + "/TruckPanel"],
         "PlayerNameText": s + "/ProfileTopPanel/Player/PlayerNameText", "GoldText": s + "/ProfileTopPanel/Gold/GoldText",
         "city_bus_text": s + "/TruckPanel/city_bus_text",
@@ -461,7 +459,7 @@ def play_one():
     hold = drive_controls.add_hold_handbrake(play, round_button, p)
     cv.add({"type": "MobileDriveButtons", "gasButton": p + "/GasPedal", "brakeButton": p + "/BrakePedal",
             "leftButton": p + "/LeftButton", "rightButton": p + "/RightButton", "handbrakeButton": hold})
-    finish(objects, cv, {
+    finish(objects, cv, menus.play_one(objects, cv) | {
         "PlayPanel": p, "TimerPanel": s + "/TimerPanel", "MiniMap": s + "/MiniMap", "MinMapObj": s + "/MinMapObj",
         "MiniButton": s + "/MiniButton", "FinePanel": s + "/FinePanel", "GoodsInfoPanel": s + "/GoodsInfoPanel",
         "FuelPanel": s + "/FuelPanel", "QualityPanel": s + "/QualityPanel", "GoodsPanel": s + "/GoodsPanel",

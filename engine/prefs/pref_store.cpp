@@ -444,6 +444,18 @@ void PrefStore::Set(std::string_view key, PrefValue value) {
       value);
 }
 
+void PrefStore::SetTogether(std::initializer_list<std::pair<std::string_view, PrefValue>> values) {
+  bool changed = false;
+  for (const auto& [key, value] : values) {
+    const PrefValue* stored = Find(key);
+    if (stored && std::visit([&](const auto& v) { return SameBits(*stored, v); }, value)) continue;
+    cache_.insert_or_assign(std::string(key), value);
+    if (db_) dirty_.emplace(key);
+    changed = true;
+  }
+  if (changed && db_) PersistAll("a change of several keys");
+}
+
 void PrefStore::DeleteKey(std::string_view key) {
   auto it = cache_.find(key);
   if (it == cache_.end()) return;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,8 @@ class PrefStore {
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
   void Set(std::string_view key, PrefValue value);
+  // Several keys in one transaction: after a crash the file holds all of them or none.
+  void SetTogether(std::initializer_list<std::pair<std::string_view, PrefValue>> values);
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
