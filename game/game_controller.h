@@ -172,10 +172,10 @@ class GameController : public engine::Component {
   void PickPointActive(int, bool) {}
   void CheckTruckPrice() {}
   void CheckCamView() {}
-  // The current job's record (drop point, pay, time value); none until the job catalogue lands.
-  engine::GameObject* JobDropPoint() const { return nullptr; }
-  float JobPay() const { return 0.0f; }
-  float JobTime() const { return 0.0f; }
+  // The current job's drop point, pay and time allowed (jobs/job_run.cpp); none without a catalogue.
+  engine::GameObject* JobDropPoint() const;
+  float JobPay() const;
+  float JobTime() const;
   void SetMissionMinutes(float) {}
 
   // Scene number by name: 0 "garage", 1 "Home", 2 "PlayOne", −1 for any other.

@@ -7,6 +7,7 @@
 #include "game/reward_counter_text.h"
 #include "game/screen_scale_adapter.h"
 #include "game/sound_controller.h"
+#include "jobs/mission_progress.h"
 #include "vehicle/touch_pedal_button.h"
 #include "vehicle/vehicle_types.h"
 #include "world/world_types.h"
@@ -23,6 +24,7 @@ void RegisterGameTypes() {
   r.Add<LevelCounterText>();
   r.Add<TouchPedalButton>();
   r.Add<MobileDriveButtons>();
+  r.Add<jobs::MissionProgress>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

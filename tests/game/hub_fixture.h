@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/host/host.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/rect_transform.h"
