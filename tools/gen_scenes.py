@@ -7,6 +7,10 @@ across so that a thumb hits them on a phone. Run tools/gen_scenes.py after chang
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scenes import jobs  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
@@ -347,6 +351,7 @@ def play_one():
         {"name": "World", "components": [{"type": "MapBuilder", "map": "world/map"}]},
         {"name": "Markers", "prefab": "world/markers"},
     ]
+    jobs.play_one(objects)
     for i in range(5):
         # Driven by the on-screen controls, and by keys or a pad beside them.
         objects.append({"name": f"Truck{i}", "prefab": f"vehicles/truck{i}", "tag": "Player", "active": i == 0,
