@@ -176,7 +176,8 @@ class GameController : public engine::Component {
   engine::GameObject* JobDropPoint() const;
   float JobPay() const;
   float JobTime() const;
-  void SetMissionMinutes(float) {}
+  // Restarts the job countdown at `seconds` (the time-out panel's extra time).
+  void SetMissionMinutes(float seconds);
 
   // Scene number by name: 0 "garage", 1 "Home", 2 "PlayOne", −1 for any other.
   static int SceneNumber(std::string_view sceneName);

@@ -8,6 +8,7 @@
 #include "game/screen_scale_adapter.h"
 #include "game/sound_controller.h"
 #include "jobs/mission_progress.h"
+#include "jobs/mission_timer.h"
 #include "vehicle/touch_pedal_button.h"
 #include "vehicle/vehicle_types.h"
 #include "world/world_types.h"
@@ -25,6 +26,7 @@ void RegisterGameTypes() {
   r.Add<TouchPedalButton>();
   r.Add<MobileDriveButtons>();
   r.Add<jobs::MissionProgress>();
+  r.Add<jobs::MissionTimer>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

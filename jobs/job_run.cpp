@@ -1,6 +1,7 @@
 // The game controller's view of the running job, read from the catalogue.
 #include "game/game_controller.h"
 #include "jobs/mission_progress.h"
+#include "jobs/mission_timer.h"
 
 namespace game {
 
@@ -24,6 +25,12 @@ float GameController::JobPay() const {
 float GameController::JobTime() const {
   const jobs::Missions* job = CurrentJob();
   return job ? job->_timers : 0.0f;
+}
+
+void GameController::SetMissionMinutes(float seconds) {
+  if (!jobs::MissionTimer::instance) return;
+  jobs::MissionTimer::instance->ConvertSecondsToMinutes(seconds);
+  jobs::MissionTimer::instance->startCounter = true;
 }
 
 }  // namespace game

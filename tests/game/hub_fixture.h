@@ -28,6 +28,7 @@ struct Hub {
 
   explicit Hub(const std::string& sceneName = "PlayOne", bool withPlayer = true) {
     engine::Log::SetEcho(false);
+    rt.SetPrefs(engine::PrefStore::InMemory());
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();
     scene = &rt.scenes().CreateScene(sceneName);

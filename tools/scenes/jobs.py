@@ -1,7 +1,8 @@
-"""The driving scene's job objects: the catalogue holder, read from content/jobs/catalogue.json."""
+"""The driving scene's job objects: the catalogue (content/jobs/catalogue.json) and the countdown."""
 
 
 def play_one(objects):
     objects.append({"name": "Jobs", "components": [{
         "type": "MissionProgress", "_gmMissionsLevels": "jobs/catalogue",
-        "_dropPoint": "/Markers/DeliveryZoneTemplate"}]})
+        "_dropPoint": "/Markers/DeliveryZoneTemplate"},
+        {"type": "MissionTimer", "timerText": "/Canvas/TimerPanel/Time"}]})
