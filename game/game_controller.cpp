@@ -529,7 +529,7 @@ void GameController::Describe(engine::TypeBuilder<GameController>& t) {
   HW_FIELD(T4); HW_FIELD(ActiveScene); HW_FIELD(PauseGame); HW_FIELD(MissionActive); HW_FIELD(CoachBusActive);
   HW_FIELD(TutorialOn); HW_FIELD(ShowPreview); HW_FIELD(CameraCount); HW_FIELD(SteeringGet); HW_FIELD(EngineStartOn);
   HW_FIELD(AccelActive); HW_FIELD(InfoPanelON); HW_FIELD(Gold); HW_FIELD(TruckPrice); HW_FIELD(TruckName);
-  HW_FIELD(GearUp); HW_FIELD(speed); HW_FIELD(NewDistace); HW_FIELD(GoodsDamage); HW_FIELD(CurruntFine);
+  HW_FIELD(GearUp); HW_FIELD(xp); HW_FIELD(speed); HW_FIELD(NewDistace); HW_FIELD(GoodsDamage); HW_FIELD(CurruntFine);
   HW_FIELD(InCityLimit); HW_FIELD(OutCityLimit); HW_FIELD(SpeedLimitFifty); HW_FIELD(SpeedLimitEighty);
   HW_FIELD(FuelSlider); HW_FIELD(GoodsDamageSlider); HW_FIELD(isLightClickOpt); HW_FIELD(turnLeftOn);
   HW_FIELD(turnRightOn); HW_FIELD(turnBothOn); HW_FIELD(EngineStart_UI); HW_FIELD(HeadLight_On_UI);

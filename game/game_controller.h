@@ -167,6 +167,9 @@ class GameController : public engine::Component {
   // Shows the truck panel when it is hidden and hides it when shown.
   void TruckPanelC();
 
+  // ---- jobs ----
+  float xp = 0.0f;  // the share of a job's experience withheld; a scene value
+
   // ---- seams: work of the job, garage, menu and camera parts, not built yet ----
   void JobStatus() {}
   void PickPointActive(int, bool) {}

@@ -1,4 +1,10 @@
-// The game controller's view of the running job, read from the catalogue.
+// The game controller's view of the running job, read from the catalogue; the job's start and
+// its delivery.
+#include "jobs/job_run.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "engine/ui/slider.h"
 #include "game/game_controller.h"
 #include "jobs/mission_progress.h"
 #include "jobs/mission_timer.h"
@@ -34,3 +40,39 @@ void GameController::SetMissionMinutes(float seconds) {
 }
 
 }  // namespace game
+
+namespace jobs {
+
+bool StartJob(game::GameController& gc, const MissionProgress& progress, MissionTimer& timer) {
+  const Missions* job = progress.Current();
+  if (!job) return false;
+  timer.ConvertSecondsToMinutes(job->_timers);
+  if (gc.GoodsDamageSlider) {
+    gc.GoodsDamageSlider->maxValue = GoodsBarMax(gc.CurrentTruck);
+    gc.GoodsDamageSlider->SetValue(gc.GoodsDamageSlider->maxValue);
+  }
+  if (gc.QualityPanel) gc.QualityPanel->SetActive(true);
+  gc.MissionActive = true;
+  if (gc.FuelSlider) gc.FuelSlider->maxValue = job->_timers;
+  gc.FullFuel();
+  timer.startCounter = true;
+  return true;
+}
+
+std::optional<Delivery> CompleteJob(game::GameController& gc, const MissionProgress& progress, MissionTimer& timer) {
+  const Missions* job = progress.Current();
+  if (!job || !gc.MissionActive) return std::nullopt;
+  timer.startCounter = false;
+  gc.MissionActive = false;
+  gc.GetDamageFine();
+  Delivery d;
+  d.lines = PayFor(job->_timers, timer.Remaining(), job->_cashPoints, gc.GoodsDamage, progress._trafficTickets);
+  d.earnedXp = EarnedXp(job->_expPoints, gc.xp);
+  const auto& city = progress._gmMissionsLevels[static_cast<std::size_t>(progress._currentCityNo)];
+  d.stored = PayOut(gc.runtime().prefs(), d.lines.gold, d.earnedXp, NextUnlockKey(city, progress._currMissionIndex));
+  gc.Gold = d.stored.gold;
+  gc.GetGold();
+  return d;
+}
+
+}  // namespace jobs

@@ -1,5 +1,6 @@
 #include "jobs/mission_progress.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -142,7 +143,8 @@ Payout PayOut(engine::PrefStore& store, int goldDelta, int earnedXp, std::option
   using game::prefs::kMyMoney;
   using game::prefs::kXpPoints;
   Payout p;
-  p.gold = store.GetInt(kMyMoney.name, kMyMoney.fallback) + goldDelta;
+  // Gold never goes below 0, as with every other charge.
+  p.gold = std::max(0, store.GetInt(kMyMoney.name, kMyMoney.fallback) + goldDelta);
   p.xpPoints = store.GetInt(kXpPoints.name, 0) + earnedXp;
   p.level = LevelFor(p.xpPoints).value_or(store.GetInt(kCurLvl.name, 0));
   p.unlockedKey = unlockKey;
