@@ -167,8 +167,13 @@ class GameController : public engine::Component {
   // Shows the truck panel when it is hidden and hides it when shown.
   void TruckPanelC();
 
-  // ---- jobs ----
+  // ---- jobs (jobs/job_run.cpp) ----
   float xp = 0.0f;  // the share of a job's experience withheld; a scene value
+  ObjectRef currentMissionTrigger;  // the station zone whose board is open
+  // The board opens: steering off, minimap away, the job panel shown.
+  void MissionPanelActivate();
+  // The board closes without a job; its station zone re-arms 10 s later.
+  void DeclineMission();
 
   // ---- seams: work of the job, garage, menu and camera parts, not built yet ----
   void JobStatus() {}

@@ -9,6 +9,7 @@
 #include "game/sound_controller.h"
 #include "jobs/mission_progress.h"
 #include "jobs/mission_timer.h"
+#include "jobs/station_zone.h"
 #include "vehicle/touch_pedal_button.h"
 #include "vehicle/vehicle_types.h"
 #include "world/world_types.h"
@@ -27,6 +28,7 @@ void RegisterGameTypes() {
   r.Add<MobileDriveButtons>();
   r.Add<jobs::MissionProgress>();
   r.Add<jobs::MissionTimer>();
+  r.Add<jobs::CityBusStopZone>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

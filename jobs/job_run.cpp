@@ -3,9 +3,12 @@
 #include "jobs/job_run.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/routine.h"
 #include "engine/core/runtime.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/ui/slider.h"
 #include "game/game_controller.h"
+#include "game/pref_keys.h"
 #include "jobs/mission_progress.h"
 #include "jobs/mission_timer.h"
 
@@ -31,6 +34,34 @@ float GameController::JobPay() const {
 float GameController::JobTime() const {
   const jobs::Missions* job = CurrentJob();
   return job ? job->_timers : 0.0f;
+}
+
+namespace {
+
+engine::Routine RearmAfter(GameController::ObjectRef zone, double seconds) {
+  co_await engine::WaitSeconds(seconds);
+  if (zone) zone->SetActive(true);
+}
+
+}  // namespace
+
+void GameController::MissionPanelActivate() {
+  SteeringGet = false;
+  if (JobPanel && JobPanel->activeSelf()) return;
+  for (ObjectRef* o : {&MiniMap, &MiniButton})
+    if (*o) (*o)->SetActive(false);
+  if (JobPanel) JobPanel->SetActive(true);
+}
+
+void GameController::DeclineMission() {
+  runtime().time().SetTimeScale(1.0f);
+  PlayerHoltGo();
+  if (JobPanel && JobPanel->activeSelf()) {
+    if (MiniMap) MiniMap->SetActive(true);
+    StartCoroutine(RearmAfter(currentMissionTrigger, 10.0));
+  }
+  if (runtime().prefs().GetInt(prefs::kControlsSet.name, 0) == 1) SteeringGet = true;
+  if (JobPanel) JobPanel->SetActive(false);
 }
 
 void GameController::SetMissionMinutes(float seconds) {
