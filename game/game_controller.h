@@ -24,6 +24,10 @@ class Slider;
 class Text;
 }  // namespace engine
 
+namespace jobs {
+class MissionButton;
+}
+
 namespace game {
 
 class VehicleController;
@@ -174,9 +178,15 @@ class GameController : public engine::Component {
   void MissionPanelActivate();
   // The board closes without a job; its station zone re-arms 10 s later.
   void DeclineMission();
+  std::vector<engine::Ref<jobs::MissionButton>> missionButArray;  // the board's rows
+  // The board's rows, all from the current city's jobs, and the board's city line.
+  void JobStatus();
+  // The accepted job's driving side: the board away, the driving panels back, the vehicle free.
+  void AcceptMission();
+  // The display name of an English city name; any other text gives Budapest's.
+  static std::string_view GetCurCityName(std::string_view englishName);
 
   // ---- seams: work of the job, garage, menu and camera parts, not built yet ----
-  void JobStatus() {}
   void PickPointActive(int, bool) {}
   void CheckTruckPrice() {}
   void CheckCamView() {}

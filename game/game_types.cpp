@@ -7,6 +7,7 @@
 #include "game/reward_counter_text.h"
 #include "game/screen_scale_adapter.h"
 #include "game/sound_controller.h"
+#include "jobs/mission_button.h"
 #include "jobs/mission_progress.h"
 #include "jobs/mission_timer.h"
 #include "jobs/station_zone.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
   r.Add<jobs::MissionProgress>();
   r.Add<jobs::MissionTimer>();
   r.Add<jobs::CityBusStopZone>();
+  r.Add<jobs::MissionButton>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

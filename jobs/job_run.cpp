@@ -2,11 +2,15 @@
 // its delivery.
 #include "jobs/job_run.h"
 
+#include <array>
+
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "jobs/mission_button.h"
 #include "game/game_controller.h"
 #include "game/pref_keys.h"
 #include "jobs/mission_progress.h"
@@ -62,6 +66,35 @@ void GameController::DeclineMission() {
   }
   if (runtime().prefs().GetInt(prefs::kControlsSet.name, 0) == 1) SteeringGet = true;
   if (JobPanel) JobPanel->SetActive(false);
+}
+
+std::string_view GameController::GetCurCityName(std::string_view englishName) {
+  static constexpr std::array<std::string_view, 4> kEnglish{"Budapest", "Frankfurt", "Warsaw", "Vienna"};
+  for (std::size_t i = 0; i < kEnglish.size(); ++i)
+    if (kEnglish[i] == englishName) return GameCityName[i];
+  return GameCityName[0];
+}
+
+void GameController::JobStatus() {
+  const jobs::MissionProgress* progress = jobs::MissionProgress::instance.get();
+  if (!progress) return;
+  for (const auto& row : missionButArray)
+    if (row) row->Fill(progress->_currentCityNo);
+  const std::size_t city = static_cast<std::size_t>(progress->_currentCityNo);
+  if (progress->_currentCityNo < 0 || city >= progress->_gmMissionsLevels.size()) return;
+  const auto& list = progress->_gmMissionsLevels[city]._missions;
+  if (CityNameText && !list.empty())
+    CityNameText->SetText("公交车站 - " + std::string(GetCurCityName(list.front().CityName)));
+}
+
+void GameController::AcceptMission() {
+  if (runtime().prefs().GetInt(prefs::kControlsSet.name, 0) == 1) SteeringGet = true;
+  if (JobPanel && JobPanel->activeSelf()) {
+    JobPanel->SetActive(false);
+    for (ObjectRef* o : {&MiniMap, &PlayPanel, &MinMapObj})
+      if (*o) (*o)->SetActive(true);
+  }
+  PlayerHoltGo();
 }
 
 void GameController::SetMissionMinutes(float seconds) {

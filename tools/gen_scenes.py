@@ -442,7 +442,7 @@ def play_one():
     pill_button(c, "ExtraTime", (0.5, 0), (-250, 110), (420, 140), "加时",
                 [call("GameController.PanelSettings", 23)], GREEN, "clock")
     pill_button(c, "Retry", (0.5, 0), (250, 110), (420, 140), "重试", [call("GameController.Retry")], BLUE, "retry")
-    card(cv, "JobPanel", (1500, 820), "任务", active=False)
+    jobs.job_board(cv)
     card(cv, "CompletePanel", (1500, 820), "任务完成", active=False)
 
     pause = Node("PausePanel", cv, active=False).add(stretch(), image("ui/white", SHADE))
@@ -460,7 +460,7 @@ def play_one():
     label(tut.children[-1], "Hint", "按住加速", (0.5, 0.5), (0, 0), (280, 80), 34, DARK)
     cv.add({"type": "MobileDriveButtons", "gasButton": p + "/GasPedal", "brakeButton": p + "/BrakePedal",
             "leftButton": p + "/LeftButton", "rightButton": p + "/RightButton"})
-    finish(objects, cv, {
+    finish(objects, cv, jobs.hub_fields() | {
         "PlayPanel": p, "TimerPanel": s + "/TimerPanel", "MiniMap": s + "/MiniMap", "MinMapObj": s + "/MinMapObj",
         "MiniButton": s + "/MiniButton", "FinePanel": s + "/FinePanel", "GoodsInfoPanel": s + "/GoodsInfoPanel",
         "FuelPanel": s + "/FuelPanel", "QualityPanel": s + "/QualityPanel", "GoodsPanel": s + "/GoodsPanel",
