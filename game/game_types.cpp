@@ -7,6 +7,7 @@
 #include "game/reward_counter_text.h"
 #include "game/screen_scale_adapter.h"
 #include "game/sound_controller.h"
+#include "jobs/delivery_zone.h"
 #include "jobs/mission_button.h"
 #include "jobs/mission_progress.h"
 #include "jobs/mission_timer.h"
@@ -31,6 +32,7 @@ void RegisterGameTypes() {
   r.Add<jobs::MissionTimer>();
   r.Add<jobs::CityBusStopZone>();
   r.Add<jobs::MissionButton>();
+  r.Add<jobs::BusStopZone>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

@@ -5,11 +5,14 @@
 #include <array>
 
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/data/scene_builder.h"
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "jobs/delivery_zone.h"
 #include "jobs/mission_button.h"
 #include "game/game_controller.h"
 #include "game/pref_keys.h"
@@ -110,6 +113,13 @@ namespace jobs {
 bool StartJob(game::GameController& gc, const MissionProgress& progress, MissionTimer& timer) {
   const Missions* job = progress.Current();
   if (!job) return false;
+  // The delivery zone: a copy of the template at the drop point, upright.
+  if (progress._dropPoint)
+    if (engine::GameObject* drop = progress.CurrentDropPoint()) {
+      engine::GameObject* zone = engine::Instantiate(*progress._dropPoint, drop->transform().position(), glm::quat(1, 0, 0, 0));
+      zone->SetActive(true);
+      if (!zone->GetComponent<BusStopZone>()) zone->AddComponent<BusStopZone>();
+    }
   timer.ConvertSecondsToMinutes(job->_timers);
   if (gc.GoodsDamageSlider) {
     gc.GoodsDamageSlider->maxValue = GoodsBarMax(gc.CurrentTruck);
