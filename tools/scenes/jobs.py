@@ -27,7 +27,8 @@ def play_one(objects):
         {"type": "MissionProgress", "_gmMissionsLevels": "jobs/catalogue",
          "_dropPoint": "/Markers/DeliveryZoneTemplate"},
         {"type": "MissionTimer", "timerText": "/Canvas/TimerPanel/Time"}],
-        "children": [{"name": "Stations", "children": stations}]})
+        # Armed once the city-route drives tolerate the board that a stop at a station opens.
+        "children": [{"name": "Stations", "active": False, "children": stations}]})
 
 
 ROWS = 6
