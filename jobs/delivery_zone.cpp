@@ -13,21 +13,6 @@
 
 namespace jobs {
 
-void BusStopZone::Start() {
-  WheelCount = 0;
-  StopBus = false;
-}
-
-void BusStopZone::OnTriggerEnter(engine::Collider& other) {
-  if (other.gameObject().CompareTag("WheelObj")) ++WheelCount;
-  StopBus = WheelCount > 1;
-}
-
-void BusStopZone::OnTriggerExit(engine::Collider& other) {
-  if (other.gameObject().CompareTag("WheelObj")) --WheelCount;
-  StopBus = WheelCount > 1;
-}
-
 void BusStopZone::OnTriggerStay(engine::Collider& other) {
   game::GameController* gc = game::GameController::instance.get();
   MissionProgress* progress = MissionProgress::instance.get();

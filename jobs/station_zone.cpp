@@ -12,21 +12,6 @@ namespace jobs {
 
 bool CityBusStopZone::Stopped(float speed) { return std::nearbyint(speed) == 0.0f; }
 
-void CityBusStopZone::Start() {
-  WheelCount = 0;
-  StopBus = false;
-}
-
-void CityBusStopZone::OnTriggerEnter(engine::Collider& other) {
-  if (other.gameObject().CompareTag("WheelObj")) ++WheelCount;
-  StopBus = StopAfterEnter(WheelCount);
-}
-
-void CityBusStopZone::OnTriggerExit(engine::Collider& other) {
-  if (other.gameObject().CompareTag("WheelObj")) --WheelCount;
-  StopBus = StopAfterExit(WheelCount);
-}
-
 void CityBusStopZone::OnTriggerStay(engine::Collider& other) {
   game::GameController* gc = game::GameController::instance.get();
   MissionProgress* progress = MissionProgress::instance.get();
