@@ -20,6 +20,7 @@
 #include "game/menu_controller.h"
 #include "game/pref_keys.h"
 #include "game/screen_scale_adapter.h"
+#include "jobs/mission_button.h"
 #include "vehicle/trailer_hitch.h"
 #include "vehicle/vehicle_controller.h"
 
@@ -542,7 +543,7 @@ void GameController::Describe(engine::TypeBuilder<GameController>& t) {
   HW_FIELD(T4); HW_FIELD(ActiveScene); HW_FIELD(PauseGame); HW_FIELD(MissionActive); HW_FIELD(CoachBusActive);
   HW_FIELD(TutorialOn); HW_FIELD(ShowPreview); HW_FIELD(CameraCount); HW_FIELD(SteeringGet); HW_FIELD(EngineStartOn);
   HW_FIELD(AccelActive); HW_FIELD(InfoPanelON); HW_FIELD(Gold); HW_FIELD(TruckPrice); HW_FIELD(TruckName);
-  HW_FIELD(GearUp); HW_FIELD(speed); HW_FIELD(NewDistace); HW_FIELD(GoodsDamage); HW_FIELD(CurruntFine);
+  HW_FIELD(GearUp); HW_FIELD(xp); HW_FIELD(currentMissionTrigger); HW_FIELD(missionButArray); HW_FIELD(speed); HW_FIELD(NewDistace); HW_FIELD(GoodsDamage); HW_FIELD(CurruntFine);
   HW_FIELD(InCityLimit); HW_FIELD(OutCityLimit); HW_FIELD(SpeedLimitFifty); HW_FIELD(SpeedLimitEighty);
   HW_FIELD(FuelSlider); HW_FIELD(GoodsDamageSlider); HW_FIELD(isLightClickOpt); HW_FIELD(turnLeftOn);
   HW_FIELD(turnRightOn); HW_FIELD(turnBothOn); HW_FIELD(EngineStart_UI); HW_FIELD(HeadLight_On_UI);
@@ -553,7 +554,7 @@ void GameController::Describe(engine::TypeBuilder<GameController>& t) {
   HW_FIELD(PlayerName);
 #undef HW_FIELD
 #define HW_METHOD(name) t.Method(#name, &GameController::name)
-  HW_METHOD(PanelSettings); HW_METHOD(SceneTwo); HW_METHOD(Retry); HW_METHOD(SceneThree); HW_METHOD(SceneThree_next);
+  HW_METHOD(PanelSettings); HW_METHOD(DeclineMission); HW_METHOD(JobStatus); HW_METHOD(MissionPanelActivate); HW_METHOD(SceneTwo); HW_METHOD(Retry); HW_METHOD(SceneThree); HW_METHOD(SceneThree_next);
   HW_METHOD(HomeCall); HW_METHOD(HomeBackCall); HW_METHOD(HomeCallLevelcomp); HW_METHOD(SceneOne);
   HW_METHOD(GameContinue); HW_METHOD(ExitToGame); HW_METHOD(ShowExitDialog); HW_METHOD(QuitGame);
   HW_METHOD(SpawnOnStart); HW_METHOD(RetryTransform); HW_METHOD(PlayerHolt); HW_METHOD(PlayerHoltGo); HW_METHOD(HoltGo);

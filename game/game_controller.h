@@ -24,6 +24,10 @@ class Slider;
 class Text;
 }  // namespace engine
 
+namespace jobs {
+class MissionButton;
+}
+
 namespace game {
 
 class VehicleController;
@@ -185,15 +189,30 @@ class GameController : public engine::Component {
   void CloseAnim();
   void FreeGoldSuc();
 
+  // ---- jobs (jobs/job_run.cpp) ----
+  float xp = 0.0f;  // the share of a job's experience withheld; a scene value
+  ObjectRef currentMissionTrigger;  // the station zone whose board is open
+  // The board opens: steering off, minimap away, the job panel shown.
+  void MissionPanelActivate();
+  // The board closes without a job; its station zone re-arms 10 s later.
+  void DeclineMission();
+  std::vector<engine::Ref<jobs::MissionButton>> missionButArray;  // the board's rows
+  // The board's rows, all from the current city's jobs, and the board's city line.
+  void JobStatus();
+  // The accepted job's driving side: the board away, the driving panels back, the vehicle free.
+  void AcceptMission();
+  // The display name of an English city name; any other text gives Budapest's.
+  static std::string_view GetCurCityName(std::string_view englishName);
+
   // ---- seams: work of the job, garage, menu and camera parts, not built yet ----
-  void JobStatus() {}
   void PickPointActive(int, bool) {}
   void CheckCamView() {}
-  // The current job's record (drop point, pay, time value); none until the job catalogue lands.
-  engine::GameObject* JobDropPoint() const { return nullptr; }
-  float JobPay() const { return 0.0f; }
-  float JobTime() const { return 0.0f; }
-  void SetMissionMinutes(float) {}
+  // The current job's drop point, pay and time allowed (jobs/job_run.cpp); none without a catalogue.
+  engine::GameObject* JobDropPoint() const;
+  float JobPay() const;
+  float JobTime() const;
+  // Restarts the job countdown at `seconds` (the time-out panel's extra time).
+  void SetMissionMinutes(float seconds);
 
   // Scene number by name: 0 "garage", 1 "Home", 2 "PlayOne", −1 for any other.
   static int SceneNumber(std::string_view sceneName);

@@ -12,6 +12,11 @@
 #include "game/sound_controller.h"
 #include "game/steering_wheel_input.h"
 #include "game/truck_stats_panel.h"
+#include "jobs/delivery_zone.h"
+#include "jobs/mission_button.h"
+#include "jobs/mission_progress.h"
+#include "jobs/mission_timer.h"
+#include "jobs/station_zone.h"
 #include "vehicle/touch_pedal_button.h"
 #include "vehicle/vehicle_types.h"
 #include "world/world_types.h"
@@ -41,6 +46,11 @@ void RegisterGameTypes() {
   r.Add<GoToMenu>();
   r.Add<DontDestroyOnLoad>();
   r.Add<SteeringWheelInput>();
+  r.Add<jobs::MissionProgress>();
+  r.Add<jobs::MissionTimer>();
+  r.Add<jobs::CityBusStopZone>();
+  r.Add<jobs::MissionButton>();
+  r.Add<jobs::BusStopZone>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

@@ -8,7 +8,7 @@ across so that a thumb hits them on a phone. Run tools/gen_scenes.py after chang
 import json
 import os
 
-from scenes import drive_controls, menus
+from scenes import drive_controls, jobs, menus
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
@@ -349,6 +349,7 @@ def play_one():
         {"name": "World", "components": [{"type": "MapBuilder", "map": "world/map"}]},
         {"name": "Markers", "prefab": "world/markers"},
     ]
+    jobs.play_one(objects)
     for i in range(5):
         # Driven by the on-screen controls, and by keys or a pad beside them.
         objects.append({"name": f"Truck{i}", "prefab": f"vehicles/truck{i}", "tag": "Player", "active": i == 0,
@@ -440,7 +441,7 @@ def play_one():
     pill_button(c, "ExtraTime", (0.5, 0), (-250, 110), (420, 140), "加时",
                 [call("GameController.PanelSettings", 23)], GREEN, "clock")
     pill_button(c, "Retry", (0.5, 0), (250, 110), (420, 140), "重试", [call("GameController.Retry")], BLUE, "retry")
-    card(cv, "JobPanel", (1500, 820), "任务", active=False)
+    jobs.job_board(cv)
     card(cv, "CompletePanel", (1500, 820), "任务完成", active=False)
 
     pause = Node("PausePanel", cv, active=False).add(stretch(), image("ui/white", SHADE))
@@ -459,7 +460,7 @@ def play_one():
     hold = drive_controls.add_hold_handbrake(play, round_button, p)
     cv.add({"type": "MobileDriveButtons", "gasButton": p + "/GasPedal", "brakeButton": p + "/BrakePedal",
             "leftButton": p + "/LeftButton", "rightButton": p + "/RightButton", "handbrakeButton": hold})
-    finish(objects, cv, menus.play_one(objects, cv) | {
+    finish(objects, cv, jobs.hub_fields() | menus.play_one(objects, cv) | {
         "PlayPanel": p, "TimerPanel": s + "/TimerPanel", "MiniMap": s + "/MiniMap", "MinMapObj": s + "/MinMapObj",
         "MiniButton": s + "/MiniButton", "FinePanel": s + "/FinePanel", "GoodsInfoPanel": s + "/GoodsInfoPanel",
         "FuelPanel": s + "/FuelPanel", "QualityPanel": s + "/QualityPanel", "GoodsPanel": s + "/GoodsPanel",

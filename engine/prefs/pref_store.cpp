@@ -444,16 +444,17 @@ void PrefStore::Set(std::string_view key, PrefValue value) {
       value);
 }
 
-void PrefStore::SetTogether(std::initializer_list<std::pair<std::string_view, PrefValue>> values) {
+void PrefStore::SetAll(const std::vector<std::pair<std::string, PrefValue>>& values) {
   bool changed = false;
   for (const auto& [key, value] : values) {
     const PrefValue* stored = Find(key);
     if (stored && std::visit([&](const auto& v) { return SameBits(*stored, v); }, value)) continue;
-    cache_.insert_or_assign(std::string(key), value);
+    cache_.insert_or_assign(key, value);
+    // Failed keys wait in dirty_ already: one transaction writes them with the batch.
     if (db_) dirty_.emplace(key);
     changed = true;
   }
-  if (changed && db_) PersistAll("a change of several keys");
+  if (changed && db_) PersistAll("a batch of values");
 }
 
 void PrefStore::DeleteKey(std::string_view key) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -60,8 +61,9 @@ class PrefStore {
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
   void Set(std::string_view key, PrefValue value);
-  // Several keys in one transaction: after a crash the file holds all of them or none.
-  void SetTogether(std::initializer_list<std::pair<std::string_view, PrefValue>> values);
+  // Sets every pair in one transaction: after a crash the file holds all of them or none.
+  // Pairs whose value is already stored write nothing.
+  void SetAll(const std::vector<std::pair<std::string, PrefValue>>& values);
   void DeleteKey(std::string_view key);
   void DeleteAll();
 

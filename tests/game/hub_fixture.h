@@ -29,6 +29,7 @@ struct Hub {
   explicit Hub(const std::string& sceneName = "PlayOne", bool withPlayer = true) {
     rt.SetPrefs(engine::PrefStore::InMemory());
     engine::Log::SetEcho(false);
+    rt.SetPrefs(engine::PrefStore::InMemory());
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();
     rt.SetPrefs(engine::PrefStore::InMemory());

@@ -500,6 +500,28 @@ std::string OnDisk(const fs::path& file, const std::string& key) {
   return found;
 }
 
+TEST_F(PrefStoreTest, SetAllWritesItsValuesTogetherOrNotAtAll) {
+  auto store = OpenStore();
+  store->SetInt("MyMoney", 200);
+  const std::vector<std::pair<std::string, PrefValue>> payout{
+      {"MyMoney", 1520}, {"xpPoints", 310}, {"curLvl", 2}, {"13", 1}};
+  {
+    WriteLock lock(StoreFile());
+    store->SetAll(payout);
+    EXPECT_EQ(store->GetInt("xpPoints"), 310);
+    // Nothing of the batch reached the file: never the gold without the unlock.
+    EXPECT_EQ(OnDisk(StoreFile(), "MyMoney"), "200");
+    for (const char* key : {"xpPoints", "curLvl", "13"}) EXPECT_EQ(OnDisk(StoreFile(), key), "missing") << key;
+  }
+  ASSERT_TRUE(store->Flush(std::chrono::milliseconds(0)));
+  for (const auto& [key, value] : payout) EXPECT_EQ(OnDisk(StoreFile(), key), engine::FormatPrefValue(value)) << key;
+  const int64_t statements = store->WriteStatementCount();
+  store->SetAll(payout);
+  EXPECT_EQ(store->WriteStatementCount(), statements) << "an unchanged batch wrote";
+  store->SetAll({{"MyMoney", 1520}, {"14", 1}});
+  EXPECT_EQ(OnDisk(StoreFile(), "14"), "1");
+}
+
 TEST_F(PrefStoreTest, PendingChangesReachTheFileOnFlushOnceTheLockGoes) {
   const struct {
     const char* what;

@@ -6,15 +6,15 @@
 
 namespace {
 
-TEST(SetTogether, WritesEveryKeyAndReadsBackAfterReopen) {
+TEST(SetAll, WritesEveryKeyAndReadsBackAfterReopen) {
   haulway_test::TempDir dir;
   {
     auto store = engine::PrefStore::Open(dir.Path());
     store->SetInt("MyMoney", 700);
-    store->SetTogether({{"MyMoney", 200}, {"Truck1", 0}, {"name", std::string("Ana")}});
+    store->SetAll({{"MyMoney", 200}, {"Truck1", 0}, {"name", std::string("Ana")}});
     EXPECT_EQ(store->GetInt("MyMoney"), 200);
     const int64_t writes = store->WriteStatementCount();
-    store->SetTogether({{"MyMoney", 200}, {"Truck1", 0}});
+    store->SetAll({{"MyMoney", 200}, {"Truck1", 0}});
     EXPECT_EQ(store->WriteStatementCount(), writes);
   }
   auto store = engine::PrefStore::Open(dir.Path());

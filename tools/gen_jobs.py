@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Writes content/jobs/catalogue.json: four cities with six jobs each, from the markers prefab.
+
+City numbers follow the spawn points (0 Frankfurt, 1 Vienna, 2 Warsaw, 3 Budapest). Job j of city
+c goes to a drop point of another city; its time is what a good driver at 60 needs along the roads
+(taken as 1.3 times the straight line, station to pick-up to drop) plus a third and a minute.
+Run tools/gen_jobs.py after changing it or the markers.
+"""
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MARKERS = os.path.join(HERE, "..", "content", "prefabs", "world", "markers.prefab.json")
+OUT = os.path.join(HERE, "..", "content", "jobs", "catalogue.json")
+
+CITIES = ["Frankfurt", "Vienna", "Warsaw", "Budapest"]
+SHOWN = {"Budapest": "布达佩斯", "Frankfurt": "法兰克福", "Warsaw": "华沙", "Vienna": "维也纳"}
+GOODS = [("建材", "建筑材料"), ("食品", "冷冻食品"), ("木材", "原木"), ("燃油", "燃油"), ("机械", "工程机械"),
+         ("电器", "家用电器")]
+ROAD_FACTOR = 1.3
+UNITS_PER_SECOND = 20.0  # 60 on the speedometer
+UNITS_PER_KM = 250.0
+
+
+def entry(node, path):
+    for name in path.split("/"):
+        node = next(c for c in node["children"] if c["name"] == name)
+    return node
+
+
+def pos(node):
+    return node.get("position", [0, 0, 0])
+
+
+def main():
+    markers = json.load(open(MARKERS, encoding="utf-8"))
+    cities = entry(markers, "Cities")
+    out = []
+    for c, city in enumerate(CITIES):
+        station = pos(entry(cities, city + "/Station"))
+        pick = pos(entry(cities, city + "/PickPoint"))
+        missions = []
+        for j in range(6):
+            dest = CITIES[(c + 1 + j % 3) % 4]
+            drop_path = f"/Markers/Cities/{dest}/DropPoints/Drop{j % 3}"
+            drop = pos(entry(cities, f"{dest}/DropPoints/Drop{j % 3}"))
+            road = ROAD_FACTOR * (math.dist(station, pick) + math.dist(pick, drop))
+            seconds = int(math.ceil((road / UNITS_PER_SECOND * 4 / 3 + 60) / 10.0)) * 10
+            km = road / UNITS_PER_KM
+            short, goods = GOODS[(j + c) % len(GOODS)]
+            minutes = seconds // 60
+            missions.append({
+                "_dropPoint": drop_path,
+                "_timers": seconds,
+                "_trailerIndex": j % 4,
+                "_keyIndex": 10 * (c + 1) + (j + 1),
+                "_expPoints": 100 + 60 * j,
+                "_cashPoints": 800 + 400 * j,
+                "_cityNo": c,
+                "_shipMentTitle": f"{short}运输 {j + 1}",
+                "_destination": "目的地: " + SHOWN[dest],
+                "_product": "货物: " + goods,
+                "_time": f"时间: {minutes} 分钟",
+                "_distance": f"距离: {km:.0f} km",
+                "CouriorCompany": "货运公司",
+                "CityName": city,
+                "CouriorType": goods,
+                "CouriorCity": dest,
+                "ShowDistance": f"{km:.0f} km",
+                "ShowTime": f"{minutes} 分钟",
+            })
+        out.append({"_cityNo": c, "_missions": missions})
+    os.makedirs(os.path.dirname(OUT), exist_ok=True)
+    with open(OUT, "w", encoding="utf-8") as f:
+        json.dump(out, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(OUT))
+
+
+if __name__ == "__main__":
+    main()
