@@ -154,7 +154,7 @@ void GameController::BuyTruck() {
   Gold -= price;
   price = 0;
   // Gold and ownership in one transaction: a crash never keeps one without the other.
-  store.SetAll({{prefs::kMyMoney.name, Gold}, {prefs::TruckPriceKey(CurrentTruck), 0}});
+  store.SetAll({{std::string(prefs::kMyMoney.name), Gold}, {prefs::TruckPriceKey(CurrentTruck), 0}});
   if (GoldText) GoldText->SetText(engine::FormatNumber(Gold));
   CheckTruckPrefs(true);
   CheckTruckPrice();

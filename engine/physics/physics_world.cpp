@@ -639,7 +639,10 @@ void PhysicsWorld::Impl::SyncJoint(ConfigurableJoint& j) {
                                                 Limit(j.angularYMotion, -ly, ly, false), Limit(j.angularZMotion, -lz, lz, false)));
   js.constraint->setAngularUpperLimit(btVector3(Limit(j.angularXMotion, j.lowAngularXLimit * kRad, j.highAngularXLimit * kRad, true),
                                                 Limit(j.angularYMotion, -ly, ly, true), Limit(j.angularZMotion, -lz, lz, true)));
-  js.feedback = btJointFeedback{};
+  // btVector3 leaves its members unset, and the step reads the feedback before the first solve.
+  for (btVector3* v : {&js.feedback.m_appliedForceBodyA, &js.feedback.m_appliedTorqueBodyA,
+                       &js.feedback.m_appliedForceBodyB, &js.feedback.m_appliedTorqueBodyB})
+    v->setZero();
   js.constraint->setJointFeedback(&js.feedback);
   js.constraint->enableFeedback(true);
   world.addConstraint(js.constraint.get(), !j.enableCollision);
@@ -827,7 +830,8 @@ void PhysicsWorld::Step(float dt, const PhysicsSettings& settings) {
   for (Rigidbody* rb : w.bodies) rb->state_->jointForce = rb->state_->jointTorque = glm::vec3(0.0f);
   for (ConfigurableJoint* j : w.joints) {
     const JointState& js = *j->state_;
-    if (!js.constraint || !js.a) continue;
+    // A disabled joint is not solved, so its feedback is the last solve's.
+    if (!js.constraint || !js.a || !js.constraint->isEnabled()) continue;
     js.a->state_->jointForce += ToGlm(js.feedback.m_appliedForceBodyA);
     js.a->state_->jointTorque += ToGlm(js.feedback.m_appliedTorqueBodyA);
     if (js.b) {
