@@ -8,6 +8,8 @@ across so that a thumb hits them on a phone. Run tools/gen_scenes.py after chang
 import json
 import os
 
+from scenes import traffic
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
 # ---- palette ----
@@ -346,6 +348,7 @@ def play_one():
                          "shadowStrength": 0.85}]},
         {"name": "World", "components": [{"type": "MapBuilder", "map": "world/map"}]},
         {"name": "Markers", "prefab": "world/markers"},
+        traffic.spawner(),
     ]
     for i in range(5):
         # Driven by the on-screen controls, and by keys or a pad beside them.
