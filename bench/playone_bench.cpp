@@ -8,6 +8,7 @@
 // "PlayOne" with 0, 20, 60 and 100 more trucks parked on its roads.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -203,7 +204,8 @@ void BM_LoadPlayOneRendered(benchmark::State& state) { LoadBench(state, true); }
 BENCHMARK(BM_LoadPlayOneRendered)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Couples truck 0's trailer and sets the virtual driver going along `routePath`, then gives it
-// 20 s to get going; false (the benchmark skipped) when the scene lacks either.
+// 20 s to get going (the benchmarks then time a fixed 30 s of the drive, the same stretch of road
+// however fast a run is); false (the benchmark skipped) when the scene lacks either.
 bool StartDriving(Game& game, const char* routePath, benchmark::State& state) {
   game::VehicleController* truck = game.Player();
   GameObject* route = game.runtime.Find(routePath);
@@ -273,15 +275,15 @@ void DriveBench(benchmark::State& state, bool gl, bool timeRender) {
 
 // Headless: physics and the frame pass only.
 void BM_DriveFrameHeadless(benchmark::State& state) { DriveBench(state, false, false); }
-BENCHMARK(BM_DriveFrameHeadless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriveFrameHeadless)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
 
 // The frame plus building the picture without GL: the renderer's own CPU work.
 void BM_DriveFrameRenderBuild(benchmark::State& state) { DriveBench(state, false, true); }
-BENCHMARK(BM_DriveFrameRenderBuild)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriveFrameRenderBuild)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
 
 // Everything the game does per frame at a window, GL calls included (Mesa llvmpipe).
 void BM_DriveFrameRendered(benchmark::State& state) { DriveBench(state, true, false); }
-BENCHMARK(BM_DriveFrameRendered)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriveFrameRendered)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
 
 // The physics step alone (the subsystem's fixed step, per step), one frame of each game in turn: truck 0
 // and its trailer driving in "PlayOne", and the same on the flat ground.
@@ -291,6 +293,7 @@ void BM_PhysicsStepPlayOneOverFlat(benchmark::State& state) {
   flat.LoadFlat();
   if (!StartDriving(map, kPlayOneRoute, state) || !StartDriving(flat, "/Route", state)) return;
   map.physicsClock = flat.physicsClock = PhysicsClock{};
+  // A fixed stretch of the drive, as for the added trucks below.
   for (auto _ : state) {
     map.runtime.Step(kFrame);
     flat.runtime.Step(kFrame);
@@ -302,20 +305,32 @@ void BM_PhysicsStepPlayOneOverFlat(benchmark::State& state) {
   state.counters["playone_speed"] = map.Player()->speed;
   state.counters["flat_speed"] = flat.Player()->speed;
 }
-BENCHMARK(BM_PhysicsStepPlayOneOverFlat)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepPlayOneOverFlat)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
 
 // The physics step (per step) in "PlayOne" with truck 0 driving and `range(0)` more trucks parked on the
-// roads (vehicles never sleep, so each costs its wheels every step).
+// roads (vehicles never sleep, so each costs its wheels every step). Every run times the same 30 s
+// of the drive: with a count of frames left to the library, a costlier run would stop earlier on
+// the route, where the step costs something else. Counters: the mean speed over those frames and
+// the distance truck 0 covered in them (the same in every run unless something blocks it).
 void BM_PhysicsStepAddedTrucks(benchmark::State& state) {
   Game game(false);
   game.Load();
   game.ParkTrucks(static_cast<int>(state.range(0)), "/World/CityRoutes/Vienna-Budapest", kPlayOneRoute);
   if (!StartDriving(game, kPlayOneRoute, state)) return;
   game.physicsClock = PhysicsClock{};
-  for (auto _ : state) game.runtime.Step(kFrame);
+  game::VehicleController* truck = game.Player();
+  const glm::vec3 start = truck->transform().position();
+  double speed = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    game.runtime.Step(kFrame);
+    speed += truck->speed;
+    ++frames;
+  }
   state.counters["physics_us"] = game.physicsClock.PerStep() * 1e6;
-  state.counters["speed"] = game.Player()->speed;
+  state.counters["speed"] = speed / static_cast<double>(std::max(frames, 1L));
+  state.counters["distance_m"] = glm::distance(start, truck->transform().position());
 }
-BENCHMARK(BM_PhysicsStepAddedTrucks)->Arg(0)->Arg(20)->Arg(60)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepAddedTrucks)->Arg(0)->Arg(20)->Arg(60)->Arg(100)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

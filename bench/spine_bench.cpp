@@ -15,7 +15,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/data/content.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_subsystem.h"
 #include "engine/ui/ui_subsystem.h"

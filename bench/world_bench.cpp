@@ -53,7 +53,7 @@ BENCHMARK(BM_MapBuilderRealMap)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RoadClearance(benchmark::State& state) {
   std::ifstream in(std::string(HAULWAY_CONTENT_DIR) + "/world/map.json");
-  const world::RoadNetwork net = world::RoadNetwork::FromJson(nlohmann::json::parse(in));
+  const world::RoadNetwork net = world::RoadNetwork::FromJson(nlohmann::json::parse(in).at("roads"));
   float x = -2500.0f, z = -2500.0f;
   for (auto _ : state) {
     benchmark::DoNotOptimize(net.Clearance({x, z}));

@@ -241,6 +241,10 @@ def trailer_base():
     return p
 
 LOADERS = ["Box", "Tanker", "Containers", "Logs", "Cars"]
+# The trailer's mass with each cargo, kg. Real loads (an empty box about 7 t, the others 15-18 t)
+# leave the stopped rig creeping on under the wheel physics as it stands, so until it holds
+# still every cargo weighs what the bare trailer did.
+LOADER_MASS = {"Box": 1500, "Tanker": 1500, "Containers": 1500, "Logs": 1500, "Cars": 1500}
 
 def loader_parts(kind, accent):
     p = []
@@ -338,9 +342,10 @@ def trailer(truck_path, accent):
     children.append(obj("Body", layer="Vehicle", comps=[
         {"type": "BoxCollider", "size": [2.55, 2.85, 13.6], "center": [0, 2.575, -5.3]}]))
     comps = [
-        {"type": "Rigidbody", "mass": 1500, "centerOfMass": [0, 1.7, -6.0], "automaticCenterOfMass": False,
+        {"type": "Rigidbody", "mass": LOADER_MASS[LOADERS[0]], "centerOfMass": [0, 1.7, -6.0], "automaticCenterOfMass": False,
          "interpolation": "Interpolate", "angularDrag": 0.05},
-        {"type": "TrailerController", "wheelTransforms": wheel_t, "wheelColliders": wheel_c, "COM": "Com1"},
+        {"type": "TrailerController", "wheelTransforms": wheel_t, "wheelColliders": wheel_c, "COM": "Com1",
+         "mass": LOADER_MASS[LOADERS[0]]},
         {"type": "ConfigurableJoint", "connectedBody": truck_path, "anchor": [0, FIFTH_Y, 0],
          "axis": [0, 0, 1], "secondaryAxis": [1, 0, 0],
          "xMotion": "Locked", "yMotion": "Locked", "zMotion": "Locked",
@@ -394,20 +399,19 @@ def truck(i, t):
     ])
     trailer_obj = trailer(root_path, t["accent"])
     children = [
-        # The cab's collider is what stations and pick-up points recognise ("mainTruck"); it
-        # sits two levels down, so its grandparent is the vehicle.
-        obj("Body", layer="Vehicle", comps=[model(truck_body(t))], children=[
+        # The body leans (the controller's chassis) with the cab inside it and the mirrors; the
+        # colliders do not. The cab's collider is what stations and pick-up points recognise
+        # ("mainTruck"); it sits two levels down, so its grandparent is the vehicle.
+        obj("Body", layer="Vehicle", comps=[model(truck_body(t))], children=[cab, mirrors]),
+        obj("Chassis", layer="Vehicle", comps=[
+            {"type": "BoxCollider", "size": [1.6, 0.45, 6.0], "center": [0, 0.8, 0.0]}], children=[
             obj("Hull", tag="mainTruck", layer="Vehicle", comps=[
                 {"type": "BoxCollider", "size": [2.5, 2.05, 2.1], "center": [0, 2.05, 1.95]}])]),
-        obj("Chassis", layer="Vehicle", comps=[
-            {"type": "BoxCollider", "size": [1.6, 0.45, 6.0], "center": [0, 0.8, 0.0]}]),
         obj("COM", [0, 1.1, 0.3]),
         obj("Lights", children=lights),
         obj("Wheel Colliders", children=cols),
         obj("Wheels", children=wheels),
-        cab,
         obj("InView", [-0.55, 2.47, 1.8], [8, 0, 0]),       # just over the driver's head
-        mirrors,
         marker("CockpitCamera", [0.55, 2.55, 1.25], [12, -12, 0], "CockpitCameraPoint"),
         marker("WheelCamera", [-1.65, 0.9, -0.3], [4, 8, 0], "WheelCameraPoint"),
         trailer_obj,
@@ -419,7 +423,8 @@ def truck(i, t):
         {"type": "TrailerHitch", "Trailer": "Trailer",
          "PlayerLoader": [f"Trailer/Loaders/{k}" for k in LOADERS],
          "wheelsActive1": ["Trailer/Axles3"], "wheelsActive2": ["Trailer/Axles2"],
-         "Com1": "Trailer/Com1", "Com2": "Trailer/Com2", "CurrentTrailer": 0},
+         "Com1": "Trailer/Com1", "Com2": "Trailer/Com2", "CurrentTrailer": 0,
+         "loaderMasses": [LOADER_MASS[k] for k in LOADERS]},
         {"type": "VehicleController", "parameters": f"truck{i}",
          "FrontLeftWheelCollider": "Wheel Colliders/FrontLeft",
          "FrontRightWheelCollider": "Wheel Colliders/FrontRight",
@@ -430,16 +435,19 @@ def truck(i, t):
          "RearLeftWheelTransform": "Wheels/RearLeft", "RearRightWheelTransform": "Wheels/RearRight",
          "RearLeftWheelTransform_1": "Wheels/RearLeft2", "RearRightWheelTransform_1": "Wheels/RearRight2",
          "ExtraRearWheelsTransform": ["Wheels/RearLeft2", "Wheels/RearRight2"],
-         "SteeringWheel": "Cab/SteeringWheel", "COM": "COM",
+         "SteeringWheel": "Body/Cab/SteeringWheel", "COM": "COM", "chassis": "Body",
          "headLights": ["Lights/HeadLeft", "Lights/HeadRight"],
          "brakeLights": ["Lights/BrakeLeft", "Lights/BrakeRight", "Trailer/Lights/BrakeLeft", "Trailer/Lights/BrakeRight"],
          "reverseLights": ["Lights/Reverse", "Trailer/Lights/Reverse"]},
-        {"type": "BusBody", "InView": "InView", "MirrorObject": "Mirrors", "Driver": "Cab/Driver",
+        {"type": "BusBody", "InView": "InView", "MirrorObject": "Body/Mirrors", "Driver": "Body/Cab/Driver",
          "PassangerView": "InView"},
         {"type": "IndicatorLamps",
          "LightLeft": ["Lights/IndicatorFrontLeft", "Lights/IndicatorRearLeft", "Lights/SideLeft", "Trailer/Lights/IndicatorLeft"],
          "LightRight": ["Lights/IndicatorFrontRight", "Lights/IndicatorRearRight", "Lights/SideRight", "Trailer/Lights/IndicatorRight"]},
-        {"type": "VehicleCameraDistance", "distance": 22, "height": 7},
+        # Solo the cab fills about a third of the view; with the trailer the camera rises over
+        # its roof, the horizon in the upper third.
+        {"type": "VehicleCameraDistance", "distance": 5.5, "height": 5, "trailerDistance": 22, "trailerHeight": 8,
+         "heightOffset": 2.6},
     ]
     return obj(name, layer="Vehicle", comps=comps, children=children)
 
@@ -561,16 +569,18 @@ def bus_prefab():
         boxmm([-1.36, 2.02, zf - 0.36], [-1.24, 2.48, zf - 0.355], "#b8c8d4"),
         boxmm([1.24, 2.02, zf - 0.36], [1.36, 2.48, zf - 0.355], "#b8c8d4")], False)])
     children = [
+        # The body leans with the driver's cab and the mirrors; the hull collider stays put.
         obj("Body", layer="Vehicle", comps=[model(bus())], children=[
+            obj("Cab", children=[steering_wheel([-0.75, 1.65, zf - 0.85], 55, 0.5), driver([-0.75, 1.07, zf - 1.35], "#2d6aa3")]),
+            mirrors]),
+        obj("Frame", layer="Vehicle", children=[
             obj("Hull", tag="mainTruck", layer="Vehicle", comps=[
                 {"type": "BoxCollider", "size": [2.55, 2.55, 12.0], "center": [0, 1.725, 0]}])]),
         obj("COM", [0, 1.1, -0.2]),
         obj("Lights", children=lights),
         obj("Wheel Colliders", children=cols),
         obj("Wheels", children=wheels),
-        obj("Cab", children=[steering_wheel([-0.75, 1.65, zf - 0.85], 55, 0.5), driver([-0.75, 1.07, zf - 1.35], "#2d6aa3")]),
         obj("InView", [-0.75, 2.15, zf - 1.37], [10, 0, 0]),  # over the driver's head
-        mirrors,
         door,
         obj("DoorOpen", door_open),
         obj("DoorClose", door_closed),
@@ -592,11 +602,11 @@ def bus_prefab():
          "RearRightWheelCollider": "Wheel Colliders/RearRight",
          "FrontLeftWheelTransform": "Wheels/FrontLeft", "FrontRightWheelTransform": "Wheels/FrontRight",
          "RearLeftWheelTransform": "Wheels/RearLeft", "RearRightWheelTransform": "Wheels/RearRight",
-         "SteeringWheel": "Cab/SteeringWheel", "COM": "COM",
+         "SteeringWheel": "Body/Cab/SteeringWheel", "COM": "COM", "chassis": "Body",
          "headLights": ["Lights/HeadLeft", "Lights/HeadRight"],
          "brakeLights": ["Lights/BrakeLeft", "Lights/BrakeRight"],
          "reverseLights": ["Lights/Reverse"]},
-        {"type": "BusBody", "InView": "InView", "MirrorObject": "Mirrors", "Driver": "Cab/Driver",
+        {"type": "BusBody", "InView": "InView", "MirrorObject": "Body/Mirrors", "Driver": "Body/Cab/Driver",
          "PassangerView": "PassangerView", "Follow": "Follow", "FollowDrop": "FollowDrop",
          "FollowDrop1": "FollowDrop1", "Door": "Door", "DoorOpen": "DoorOpen", "DoorClose": "DoorClose",
          "DoorSpeed": 1.0, "AutoDoor": True},
@@ -688,13 +698,15 @@ def car(key):
          "RearRightWheelCollider": "Wheel Colliders/RearRight",
          "FrontLeftWheelTransform": "Wheels/FrontLeft", "FrontRightWheelTransform": "Wheels/FrontRight",
          "RearLeftWheelTransform": "Wheels/RearLeft", "RearRightWheelTransform": "Wheels/RearRight",
-         "COM": "COM",
+         "COM": "COM", "chassis": "Body",
          "headLights": ["Lights/HeadLeft", "Lights/HeadRight"],
          "brakeLights": ["Lights/BrakeLeft", "Lights/BrakeRight"],
          "reverseLights": ["Lights/Reverse"]},
     ]
     children = [
-        obj("Body", layer="Traffic", comps=[model(car_body(key, c)),
+        # The body leans; its collider does not.
+        obj("Body", layer="Traffic", comps=[model(car_body(key, c))]),
+        obj("Frame", layer="Traffic", comps=[
             {"type": "BoxCollider", "size": [c["width"], c["height"] - 0.35, L], "center": [0, 0.3 + (c["height"] - 0.3) / 2, 0]}]),
         obj("COM", [0, 0.55, 0.1]),
         obj("Lights", children=lights),

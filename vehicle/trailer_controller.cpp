@@ -23,6 +23,7 @@ void TrailerController::Describe(engine::TypeBuilder<TrailerController>& t) {
   t.Field("rotationValues", &TrailerController::rotationValues);
   t.Field("COM", &TrailerController::COM);
   t.Field("reverseIndicatorShown", &TrailerController::reverseIndicatorShown);
+  t.Field("mass", &TrailerController::mass);
 }
 
 void TrailerController::Start() {
@@ -63,7 +64,7 @@ void TrailerController::Update() {
 
 void TrailerController::FixedUpdate() {
   if (!carController || !rigid) return;
-  rigid->mass = reverseIndicatorShown && carController->speed < 3.0f ? kReversingMass : kMass;
+  rigid->mass = reverseIndicatorShown && carController->speed < 3.0f ? kReversingMass : mass;
   const float torque = std::min(carController->gasInput, 1.0f);
   for (const auto& wc : wheelColliders)
     if (wc) wc->motorTorque = torque;

@@ -26,6 +26,9 @@ class TrailerController : public engine::Component {
   engine::Ref<engine::Rigidbody> rigid;
   std::vector<float> rotationValues;    // degrees of spin per wheel
   engine::Ref<engine::GameObject> COM;  // set by the hitch
+  // The trailer's mass with its cargo, whenever it is not made light for reversing; the hitch
+  // sets it for each variant.
+  float mass = kMass;
 
   static constexpr float kMass = 1500.0f;
   static constexpr float kReversingMass = 100.0f;

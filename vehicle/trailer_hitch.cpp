@@ -17,6 +17,7 @@ void TrailerHitch::Describe(engine::TypeBuilder<TrailerHitch>& t) {
   t.Field("Com1", &TrailerHitch::Com1);
   t.Field("Com2", &TrailerHitch::Com2);
   t.Field("CurrentTrailer", &TrailerHitch::CurrentTrailer);
+  t.Field("loaderMasses", &TrailerHitch::loaderMasses);
   t.Method("TrailerOn", &TrailerHitch::TrailerOn);
   t.Method("TrailerOff", &TrailerHitch::TrailerOff);
   t.Method("GetTrailer", &TrailerHitch::GetTrailer);
@@ -66,8 +67,10 @@ void TrailerHitch::TrailerActive() {
     if (w) w->SetActive(first);
   for (const auto& w : wheelsActive2)
     if (w) w->SetActive(!first);
-  if (gameObject().CompareTag("Player") && Trailer)
-    if (auto* controller = Trailer->GetComponent<TrailerController>()) controller->COM = first ? Com1 : Com2;
+  auto* controller = Trailer ? Trailer->GetComponent<TrailerController>() : nullptr;
+  if (controller && gameObject().CompareTag("Player")) controller->COM = first ? Com1 : Com2;
+  const bool inList = CurrentTrailer >= 0 && CurrentTrailer < static_cast<int>(loaderMasses.size());
+  if (controller && inList) controller->mass = loaderMasses[static_cast<std::size_t>(CurrentTrailer)];
   // Callers keep the variant within the list; a number outside it shows no cargo.
   if (CurrentTrailer >= 0 && CurrentTrailer < static_cast<int>(PlayerLoader.size()))
     if (const auto& loader = PlayerLoader[static_cast<std::size_t>(CurrentTrailer)]) loader->SetActive(true);

@@ -1,7 +1,8 @@
 #pragma once
 // On a player truck: shows or hides its trailer (a child object with its own body) and picks
 // the trailer variant: which cargo model is shown, which wheel set, which centre of mass.
-// Before the first frame the current variant is applied and the trailer hidden.
+// Before the first frame the current variant is applied and the trailer hidden. A variant's
+// cargo sets the trailer's mass when the data gives one for it.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,6 +24,7 @@ class TrailerHitch : public engine::Component {
   std::vector<engine::Ref<engine::GameObject>> wheelsActive1;  // wheel set of variant 0
   std::vector<engine::Ref<engine::GameObject>> wheelsActive2;  // wheel set of the others
   engine::Ref<engine::GameObject> Com1, Com2;                  // centre-of-mass markers
+  std::vector<float> loaderMasses;  // the trailer's mass per variant, cargo included, kg
   int CurrentTrailer = 0;                                      // variant, 0-based
 
   // Shows the trailer straight behind the truck at the truck's speed, however it was left.

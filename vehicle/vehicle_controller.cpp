@@ -77,7 +77,8 @@ void VehicleController::Start() {
   rigid = GetComponent<engine::Rigidbody>();
   // Broken set-up data would index past the gear tables or dereference a missing wheel.
   if (const std::string problem = SetupProblem(); !problem.empty()) {
-    engine::Log::Error("VehicleController on \"" + gameObject().Path() + "\" " + problem + "; it will not drive");
+    // A vehicle set up wrong is broken data: the game stops rather than run without it.
+    runtime().Fail("VehicleController on \"" + gameObject().Path() + "\" " + problem + "; it will not drive");
     SetEnabled(false);
     return;
   }

@@ -68,9 +68,9 @@ void ReadObjectAt(const engine::Json& object, VehicleParameters& into, engine::L
 
 void WheelColliderTemplate::Describe(engine::TypeBuilder<WheelColliderTemplate>& t) {
   t.Name("WheelColliderTemplate");
-  t.Field("mass", &WheelColliderTemplate::mass);
-  t.Field("suspensionDistance", &WheelColliderTemplate::suspensionDistance);
-  t.Field("forceAppPointDistance", &WheelColliderTemplate::forceAppPointDistance);
+  t.Field("mass", &WheelColliderTemplate::mass).Above(0).Max(1e4);
+  t.Field("suspensionDistance", &WheelColliderTemplate::suspensionDistance).Range(0, 10);
+  t.Field("forceAppPointDistance", &WheelColliderTemplate::forceAppPointDistance).Range(-10, 10);
   t.Field("suspensionSpring", &WheelColliderTemplate::suspensionSpring);
 }
 
@@ -114,17 +114,17 @@ void VehicleParameters::Describe(engine::TypeBuilder<VehicleParameters>& t) {
   t.Field("autoReverse", &P::autoReverse);
   t.Field("automaticGear", &P::automaticGear);
   t.Field("engineTorqueCurve", &P::engineTorqueCurve);
-  t.Field("gearSpeed", &P::gearSpeed);
-  t.Field("engineTorque", &P::engineTorque);
+  t.Field("gearSpeed", &P::gearSpeed).Range(0, 1000);
+  t.Field("engineTorque", &P::engineTorque).Range(0, 1e6);
   t.Field("maxEngineRPM", &P::maxEngineRPM);
   t.Field("minEngineRPM", &P::minEngineRPM);
   t.Field("totalGears", &P::totalGears);
-  t.Field("maxspeed", &P::maxspeed);
-  t.Field("steerAngle", &P::steerAngle);
-  t.Field("highspeedsteerAngle", &P::highspeedsteerAngle);
+  t.Field("maxspeed", &P::maxspeed).Range(0, 1000);
+  t.Field("steerAngle", &P::steerAngle).Range(0, 90);
+  t.Field("highspeedsteerAngle", &P::highspeedsteerAngle).Range(0, 90);
   t.Field("highspeedsteerAngleAtspeed", &P::highspeedsteerAngleAtspeed);
-  t.Field("antiRoll", &P::antiRoll);
-  t.Field("brake", &P::brake);
+  t.Field("antiRoll", &P::antiRoll).Range(0, 1e7);
+  t.Field("brake", &P::brake).Range(0, 1e7);
   t.Field("chassisVerticalLean", &P::chassisVerticalLean);
   t.Field("chassisHorizontalLean", &P::chassisHorizontalLean);
   t.Field("useDamage", &P::useDamage);

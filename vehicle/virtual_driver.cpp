@@ -8,6 +8,7 @@
 #include "engine/core/runtime.h"
 #include "engine/data/type_builder.h"
 #include "engine/input/input.h"
+#include "engine/math/format.h"
 #include "engine/math/math.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigidbody.h"
@@ -30,6 +31,8 @@ constexpr float kAtRest = 0.05f;         // m/s
 constexpr float kArriveDistance = 1.0f;  // m before the last point the stop begins
 constexpr float kLockMargin = 1.25f;     // the steering lock a bend may use, 1 / this share
 constexpr float kDeadZone = 0.19f;       // the pad axes' dead zone (engine/input/axis_map.h)
+constexpr float kJoinDistance = 15.0f;   // m: beside the route or a lane or two over, it can steer on
+constexpr float kJoinTie = 3.0f;         // m: of near ties the earliest (a loop ends where it began)
 
 glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -45,6 +48,33 @@ float LockAt(const VehicleController& v, float speedUnits) {
   const float low = v.defSteerAngle > 0.0f ? v.defSteerAngle : v.steerAngle;
   const VehicleParameters& p = v.settings;
   return drivetrain::SteerLock(low, p.highspeedsteerAngle, p.highspeedsteerAngleAtspeed, p.maxspeed, speedUnits);
+}
+
+// Where a vehicle at `p` heading `f` joins the polyline `points`: the nearest of its stretches that
+// do not run against the vehicle (the earliest of near ties); the index of that stretch, or none.
+struct Join {
+  std::size_t stretch = 0;
+  float distance = std::numeric_limits<float>::max();
+  bool found = false;
+};
+Join FindJoin(const std::vector<glm::vec2>& points, glm::vec2 p, glm::vec2 f) {
+  std::vector<float> distances(points.size(), std::numeric_limits<float>::max());
+  float nearest = std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const glm::vec2 a = points[i], ab = points[i + 1] - a;
+    // Across is fine (it turns onto it); against, it would have to turn round on the road.
+    if (glm::dot(ab, f) <= -0.5f * glm::length(ab) * glm::length(f)) continue;
+    const float t = Clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-9f), 0.0f, 1.0f);
+    distances[i] = glm::length(p - (a + ab * t));
+    nearest = std::min(nearest, distances[i]);
+  }
+  Join j;
+  for (std::size_t i = 0; i < distances.size(); ++i)
+    if (distances[i] < std::numeric_limits<float>::max() && distances[i] <= nearest + kJoinTie) {
+      j = {i, distances[i], true};
+      break;
+    }
+  return j;
 }
 
 engine::GameObject* PlayerVehicle(engine::Runtime& rt) {
@@ -71,6 +101,26 @@ VirtualDriver* VirtualDriver::Drive(engine::Runtime& rt, engine::GameObject& rou
   if (!(speed > 0.0f)) {
     if (why) *why = "the speed must be above 0";
     return nullptr;
+  }
+  // The driver steers onto the route from beside it; it does not find its way there by road.
+  std::vector<glm::vec2> points;
+  for (std::size_t i = 0; i < routeObject.transform().childCount(); ++i)
+    points.push_back(Flat(routeObject.transform().GetChild(i).position()));
+  if (points.size() >= 2) {
+    const glm::vec3 forward = vehicle->transform().forward();
+    const glm::vec2 at = Flat(vehicle->transform().position());
+    const Join join = FindJoin(points, at, {forward.x, forward.z});
+    if (!join.found || join.distance > kJoinDistance) {
+      float nearest = std::numeric_limits<float>::max();
+      for (const glm::vec2& q : points) nearest = std::min(nearest, glm::length(q - at));
+      if (why)
+        *why = "the vehicle cannot join the route \"" + routeObject.Path() + "\" from where it stands (" +
+               (join.found ? engine::FormatNumber(std::round(join.distance)) + " m from its nearest stretch that runs its way"
+                           : "no stretch runs its way") +
+               ", " + engine::FormatNumber(std::round(nearest)) + " m from its nearest point); it joins within " +
+               engine::FormatNumber(kJoinDistance) + " m, heading along it";
+      return nullptr;
+    }
   }
   if (VirtualDriver* old = vehicle->GetComponent<VirtualDriver>()) {
     old->Release();
@@ -291,15 +341,14 @@ void VirtualDriver::Start() {
     stopping_ = true;
   } else {
     PlanSpeeds(*vehicle);
-    // Start from the nearest stretch, the earliest of near ties (a loop ends where it began).
-    const glm::vec2 p = Flat(transform().TransformPoint(rearAxleLocal_));
-    float nearest = std::numeric_limits<float>::max();
-    for (const Sample& s : path_) nearest = std::min(nearest, glm::length(s.p - p));
-    for (std::size_t i = 0; i < path_.size(); ++i)
-      if (glm::length(path_[i].p - p) <= nearest + 3.0f) {
-        near_ = i;
-        break;
-      }
+    // Start from the nearest stretch that runs the vehicle's way: it joins the route from where
+    // it stands, mid-route too.
+    std::vector<glm::vec2> samples;
+    samples.reserve(path_.size());
+    for (const Sample& s : path_) samples.push_back(s.p);
+    const glm::vec3 f = transform().forward();
+    const Join join = FindJoin(samples, Flat(transform().TransformPoint(rearAxleLocal_)), {f.x, f.z});
+    near_ = join.found ? join.stretch : 0;
   }
   pad_ = engine::Input::Of(runtime()).AddVirtualPad();
   hasPad_ = true;

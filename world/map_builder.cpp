@@ -21,6 +21,7 @@
 #include "engine/render/texture_library.h"
 #include "engine/terrain/terrain.h"
 #include "vehicle/traffic_route.h"
+#include "world/map_data.h"
 #include "world/road_mesher.h"
 #include "world/scenery.h"
 #include "world/terrain_data.h"
@@ -124,10 +125,10 @@ void BuildTerrain(engine::GameObject& root, const TerrainData& data) {
 int BuildRoadMeshes(engine::GameObject& roads, const RoadMesher& mesher, MapBuildStats& stats) {
   const int layer = LayerOf(roads, "Road");
   const std::array<std::shared_ptr<engine::Material>, kRoadPartCount> materials{
-      LitMaterial("Road Asphalt", "asphalt", engine::Color(0.78f, 0.78f, 0.8f, 1.0f), 0.12f),
-      LitMaterial("Road Markings", "white", engine::Color(0.97f, 0.97f, 0.95f, 1.0f), 0.2f),
-      LitMaterial("Road Pavement", "concrete", engine::Color(0.86f, 0.84f, 0.8f, 1.0f), 0.08f),
-      LitMaterial("Road Median", "grass", engine::Color(0.72f, 0.8f, 0.62f, 1.0f), 0.04f)};
+      LitMaterial("Road Asphalt", "asphalt", engine::Color{0.78f, 0.78f, 0.8f, 1.0f}, 0.12f),
+      LitMaterial("Road Markings", "white", engine::Color{0.97f, 0.97f, 0.95f, 1.0f}, 0.2f),
+      LitMaterial("Road Pavement", "concrete", engine::Color{0.86f, 0.84f, 0.8f, 1.0f}, 0.08f),
+      LitMaterial("Road Median", "grass", engine::Color{0.72f, 0.8f, 0.62f, 1.0f}, 0.04f)};
   const std::array<const char*, kRoadPartCount> names{"Asphalt", "Markings", "Pavement", "Median"};
   const std::array<float, kRoadPartCount> tiles{6.0f, 1.0f, 2.0f, 4.0f};
   int triangles = 0;
@@ -179,7 +180,7 @@ void BuildRiver(engine::GameObject& roads, const River& river, const RoadNetwork
   engine::GameObject& w = Child(group, "Water");
   w.SetLayer(LayerOf(roads, "Water"));
   AddRenderer(w, FlatMesh("Water " + river.name, water, 8.0f),
-              LitMaterial("Water", "", engine::Color(0.25f, 0.45f, 0.58f, 1.0f), 0.85f));
+              LitMaterial("Water", "", engine::Color{0.25f, 0.45f, 0.58f, 1.0f}, 0.85f));
 
   if (river.bridgeEdge.empty()) return;
   const int edgeIndex = net.FindEdge(river.bridgeEdge);
@@ -193,8 +194,8 @@ void BuildRiver(engine::GameObject& roads, const River& river, const RoadNetwork
   engine::GameObject& bridge = Child(group, "Bridge", {c.x, 0.0f, c.y}, YawOf(dir));
   const int road = LayerOf(roads, "Road");
   bridge.SetLayer(road);
-  const auto concrete = LitMaterial("Bridge Concrete", "concrete", engine::Color(0.8f, 0.78f, 0.74f, 1.0f), 0.1f);
-  const auto steel = LitMaterial("Bridge Railing", "", engine::Color(0.55f, 0.6f, 0.62f, 1.0f), 0.4f);
+  const auto concrete = LitMaterial("Bridge Concrete", "concrete", engine::Color{0.8f, 0.78f, 0.74f, 1.0f}, 0.1f);
+  const auto steel = LitMaterial("Bridge Railing", "", engine::Color{0.55f, 0.6f, 0.62f, 1.0f}, 0.4f);
   const float w2 = river.bridgeWidth * 0.5f, len = river.bridgeLength;
   // The deck's top is the road surface (y = 0); its sides show under the asphalt.
   SolidBox(bridge, "Deck", {0.0f, -0.6f, 0.0f}, {river.bridgeWidth, 1.2f, len}, road, concrete);
@@ -273,18 +274,17 @@ void BuildTraffic(engine::GameObject& root, const RoadNetwork& net, MapBuildStat
   stats.brakeZones = static_cast<int>(placements.size());
 }
 
-void BuildCityRoutes(engine::GameObject& root, const nlohmann::json& map, const nlohmann::json& markers, const RoadNetwork& net,
+void BuildCityRoutes(engine::GameObject& root, const MapData& map, const nlohmann::json& markers, const RoadNetwork& net,
                      MapBuildStats& stats) {
   engine::GameObject& group = Child(root, "CityRoutes");
-  const nlohmann::json& cities = map.at("cities");
-  for (const auto& from : cities)
-    for (const auto& to : cities) {
-      if (from.at("number") == to.at("number")) continue;
-      const std::string name = from.at("name").get<std::string>() + "-" + to.at("name").get<std::string>();
+  for (const MapCity& from : map.cities)
+    for (const MapCity& to : map.cities) {
+      if (from.number == to.number) continue;
+      const std::string name = from.name + "-" + to.name;
       glm::vec3 spawn, station;
       glm::quat spawnRotation, stationRotation;
-      if (!FindEntryPose(markers, "SpawnPoints/SpawnPoint" + std::to_string(from.at("number").get<int>()), &spawn, &spawnRotation) ||
-          !FindEntryPose(markers, "Cities/" + to.at("name").get<std::string>() + "/Station", &station, &stationRotation)) {
+      if (!FindEntryPose(markers, "SpawnPoints/SpawnPoint" + std::to_string(from.number), &spawn, &spawnRotation) ||
+          !FindEntryPose(markers, "Cities/" + to.name + "/Station", &station, &stationRotation)) {
         engine::Log::Error("MapBuilder: the markers have no spawn point or station for " + name);
         continue;
       }
@@ -327,10 +327,10 @@ bool FindEntryPose(const nlohmann::json& entry, const std::string& path, glm::ve
   return true;
 }
 
-MapBuildStats BuildMap(engine::GameObject& root, const nlohmann::json& map, const nlohmann::json* markers, const RoadNetwork& net) {
+MapBuildStats BuildMap(engine::GameObject& root, const MapData& map, const nlohmann::json* markers, const RoadNetwork& net) {
   MapBuildStats stats;
   Stopwatch clock;
-  const std::vector<River> rivers = RiversFromJson(map);
+  const std::vector<River> rivers = RiversOf(map);
   {
     const TerrainData terrain = BuildTerrainData(map, net, rivers);
     BuildTerrain(root, terrain);
@@ -371,17 +371,31 @@ void MapBuilder::Awake() {
     engine::Log::Error("MapBuilder: the scene has no content folder to read " + map + " from");
     return;
   }
+  engine::LoadContext ctx;
+  ctx.file = (content->root() / (map + ".json")).string();
+  ctx.runtime = &runtime();
   try {
     const nlohmann::json& doc = content->Document(map + ".json");
-    roads_ = std::make_unique<RoadNetwork>(RoadNetwork::FromJson(doc));
+    const MapData data = ReadMap(doc, ctx);
+    ctx.field = "roads";
+    roads_ = std::make_unique<RoadNetwork>(RoadNetwork::Build(data.roads, ctx));
+    ctx.field.clear();
     const nlohmann::json* markers = nullptr;
-    if (doc.contains("markers") && doc["markers"].contains("prefab")) {
-      const std::string prefab = engine::Content::PrefabPath(doc["markers"]["prefab"].get<std::string>());
-      if (content->Exists(prefab)) markers = &content->Document(prefab);
+    if (data.markers) {
+      ctx.field = "markers.prefab";
+      const std::string prefab = engine::Content::PrefabPath(data.markers->prefab);
+      if (!content->Exists(prefab)) ctx.Fail("no prefab \"" + data.markers->prefab + "\"");
+      markers = &content->Document(prefab);
+      ctx.field.clear();
     }
-    stats_ = BuildMap(gameObject(), doc, markers, *roads_);
+    stats_ = BuildMap(gameObject(), data, markers, *roads_);
+  } catch (const engine::DataError& e) {
+    // A world without its map cannot be played: broken data stops the game.
+    roads_.reset();
+    runtime().Fail(std::string("MapBuilder: ") + e.what());
   } catch (const std::exception& e) {
-    engine::Log::Error("MapBuilder: " + map + ": " + e.what());
+    roads_.reset();
+    runtime().Fail("MapBuilder: " + ctx.Where() + e.what());
   }
 }
 

@@ -22,6 +22,8 @@ class GameObject;
 
 namespace world {
 
+struct MapData;
+
 struct MapBuildStats {
   int roadChunks = 0, roadTriangles = 0, routes = 0, waypoints = 0, brakeZones = 0, cityRoutes = 0;
   bool navMesh = false;
@@ -46,7 +48,7 @@ class MapBuilder : public engine::Component {
 };
 
 // The whole build, for a map document and its markers prefab document (null: no city routes).
-MapBuildStats BuildMap(engine::GameObject& root, const nlohmann::json& map, const nlohmann::json* markers,
+MapBuildStats BuildMap(engine::GameObject& root, const MapData& map, const nlohmann::json* markers,
                        const RoadNetwork& roads);
 
 // Position and rotation of the object at `path` ("SpawnPoints/SpawnPoint0") inside a prefab or

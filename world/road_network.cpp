@@ -6,6 +6,8 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "world/map_data.h"
+
 namespace world {
 
 namespace {
@@ -14,6 +16,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kMaxPiece = 20.0f;     // centreline pieces are at most this long
 constexpr float kSagitta = 0.05f;      // how far a rounded corner's chords may cut inside the arc
 constexpr float kJunctionMargin = 15.0f;  // the kerb radius of a junction's inner corners
+constexpr float kMinPiece = 0.01f;        // corners of an edge closer than this are one place
 
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -24,21 +27,10 @@ float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   return glm::length(p - (a + ab * t));
 }
 
-glm::vec2 ReadPoint(const nlohmann::json& j, const std::string& what) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-    throw std::runtime_error("map roads: " + what + ": expected [x, z]");
-  return {j[0].get<float>(), j[1].get<float>()};
-}
-
-float Number(const nlohmann::json& j, const char* key, float fallback) {
-  if (!j.contains(key)) return fallback;
-  if (!j[key].is_number()) throw std::runtime_error(std::string("map roads: \"") + key + "\" must be a number");
-  return j[key].get<float>();
-}
-
 // The polyline through `corners` with every inner corner replaced by an arc of `radius` (less
 // where the legs are too short), then cut into pieces no longer than kMaxPiece.
-std::vector<glm::vec2> RoundCorners(const std::vector<glm::vec2>& corners, float radius, const std::string& edge) {
+std::vector<glm::vec2> RoundCorners(const std::vector<glm::vec2>& corners, float radius, const std::string& edge,
+                                    const engine::LoadContext& ctx) {
   std::vector<glm::vec2> out{corners.front()};
   for (std::size_t i = 1; i + 1 < corners.size(); ++i) {
     const glm::vec2 a = corners[i - 1], v = corners[i], b = corners[i + 1];
@@ -56,8 +48,8 @@ std::vector<glm::vec2> RoundCorners(const std::vector<glm::vec2>& corners, float
     if (tangent > std::min(legIn, legOut)) {
       tangent = std::min(legIn, legOut);
       r = tangent / std::tan(turn * 0.5f);
-      throw std::runtime_error("map roads: edge " + edge + ": the corner at (" + std::to_string(v.x) + ", " +
-                               std::to_string(v.y) + ") fits only a radius of " + std::to_string(r));
+      ctx.Fail("edge " + edge + ": the corner at (" + std::to_string(v.x) + ", " + std::to_string(v.y) +
+               ") fits only a radius of " + std::to_string(r));
     }
     const glm::vec2 t1 = v - d1 * tangent;
     const float side = Cross(d1, d2) > 0.0f ? 1.0f : -1.0f;  // +1 turning counter-clockwise
@@ -112,70 +104,66 @@ glm::vec2 RoadEdge::DirectionAt(float s) const {
   return glm::normalize(points[i] - points[i - 1]);
 }
 
-RoadNetwork RoadNetwork::FromJson(const nlohmann::json& map) {
-  const nlohmann::json& roads = map.contains("roads") ? map["roads"] : map;
-  if (!roads.is_object() || !roads.contains("profiles") || !roads.contains("nodes") || !roads.contains("edges"))
-    throw std::runtime_error("map roads: expected { \"profiles\", \"nodes\", \"edges\" }");
+RoadNetwork RoadNetwork::Build(const MapRoads& roads, engine::LoadContext& ctx) {
+  const std::string outer = ctx.field;
+  const auto at = [&](const std::string& field) { ctx.field = outer.empty() ? field : outer + "." + field; };
   RoadNetwork net;
-  for (const auto& [name, p] : roads["profiles"].items()) {
-    RoadProfile prof;
-    prof.name = name;
-    prof.lanes = static_cast<int>(Number(p, "lanes", 1.0f));
-    prof.laneWidth = Number(p, "laneWidth", prof.laneWidth);
-    prof.shoulder = Number(p, "shoulder", 0.0f);
-    prof.median = Number(p, "median", 0.0f);
-    prof.pavement = Number(p, "pavement", 0.0f);
-    prof.minRadius = Number(p, "minRadius", prof.minRadius);
-    prof.speed = Number(p, "speed", prof.speed);
-    if (p.contains("dash")) {
-      prof.dashOn = p["dash"].at(0).get<float>();
-      prof.dashOff = p["dash"].at(1).get<float>();
-    }
-    if (prof.lanes < 1 || prof.laneWidth <= 0.0f) throw std::runtime_error("map roads: profile " + name + ": no lanes");
-    net.profiles_.push_back(prof);
+  for (const auto& [name, p] : roads.profiles) {
+    net.profiles_.push_back(p);
+    net.profiles_.back().name = name;
   }
-  for (const auto& [id, pos] : roads["nodes"].items()) {
+  for (const auto& [id, position] : roads.nodes) {
     RoadNode n;
     n.id = id;
-    n.position = ReadPoint(pos, "node " + id);
+    n.position = position;
     net.nodes_.push_back(n);
   }
-  for (const auto& e : roads["edges"]) {
+  for (std::size_t i = 0; i < roads.edges.size(); ++i) {
+    const MapEdge& e = roads.edges[i];
+    at("edges[" + std::to_string(i) + "]");
     RoadEdge edge;
-    const std::string from = e.at("from").get<std::string>(), to = e.at("to").get<std::string>();
-    edge.id = e.contains("id") ? e["id"].get<std::string>() : from + "-" + to;
-    edge.from = net.FindNode(from);
-    edge.to = net.FindNode(to);
-    if (edge.from < 0 || edge.to < 0 || edge.from == edge.to)
-      throw std::runtime_error("map roads: edge " + edge.id + ": unknown or equal end nodes");
-    const std::string profile = e.value("profile", std::string("street"));
-    const auto it = std::find_if(net.profiles_.begin(), net.profiles_.end(), [&](const RoadProfile& p) { return p.name == profile; });
-    if (it == net.profiles_.end()) throw std::runtime_error("map roads: edge " + edge.id + ": unknown profile " + profile);
+    edge.id = e.id.empty() ? e.from + "-" + e.to : e.id;
+    edge.from = net.FindNode(e.from);
+    edge.to = net.FindNode(e.to);
+    if (edge.from < 0) ctx.Fail("edge " + edge.id + ": no node \"" + e.from + "\"");
+    if (edge.to < 0) ctx.Fail("edge " + edge.id + ": no node \"" + e.to + "\"");
+    if (edge.from == edge.to) ctx.Fail("edge " + edge.id + ": starts and ends at the same node");
+    if (net.FindEdge(edge.id) >= 0) ctx.Fail("edge " + edge.id + ": a second edge of that id");
+    const auto it = std::find_if(net.profiles_.begin(), net.profiles_.end(), [&](const RoadProfile& p) { return p.name == e.profile; });
+    if (it == net.profiles_.end()) ctx.Fail("edge " + edge.id + ": no profile \"" + e.profile + "\"");
     edge.profile = static_cast<int>(it - net.profiles_.begin());
     std::vector<glm::vec2> corners{net.nodes_[static_cast<std::size_t>(edge.from)].position};
-    if (e.contains("via"))
-      for (const auto& v : e["via"]) corners.push_back(ReadPoint(v, "edge " + edge.id + " via"));
+    corners.insert(corners.end(), e.via.begin(), e.via.end());
     corners.push_back(net.nodes_[static_cast<std::size_t>(edge.to)].position);
-    const float radius = Number(e, "radius", it->minRadius);
-    if (radius < it->minRadius)
-      throw std::runtime_error("map roads: edge " + edge.id + ": radius below the profile's " + std::to_string(it->minRadius));
-    edge.points = RoundCorners(corners, radius, edge.id);
+    // A piece of no length has no direction: the junctions and the meshes need one everywhere.
+    for (std::size_t k = 1; k < corners.size(); ++k)
+      if (glm::length(corners[k] - corners[k - 1]) < kMinPiece)
+        ctx.Fail("edge " + edge.id + ": two of its points (" + (k == 1 ? e.from : "via[" + std::to_string(k - 2) + "]") + " and " +
+                 (k + 1 == corners.size() ? e.to : "via[" + std::to_string(k - 1) + "]") + ") are at the same place");
+    const float radius = e.radius.value_or(it->minRadius);
+    if (radius < it->minRadius) ctx.Fail("edge " + edge.id + ": radius below the profile's " + std::to_string(it->minRadius));
+    edge.points = RoundCorners(corners, radius, edge.id, ctx);
     net.edges_.push_back(std::move(edge));
   }
-  if (roads.contains("areas"))
-    for (const auto& a : roads["areas"]) {
-      RoadArea area;
-      area.name = a.value("name", std::string("area"));
-      area.from = ReadPoint(a.at("from"), "area " + area.name);
-      area.to = ReadPoint(a.at("to"), "area " + area.name);
-      area.halfWidth = Number(a, "halfWidth", area.halfWidth);
-      net.areas_.push_back(area);
-    }
-  net.Finish();
+  for (std::size_t i = 0; i < roads.areas.size(); ++i) {
+    const RoadArea& a = roads.areas[i];
+    at("areas[" + std::to_string(i) + "]");
+    if (glm::length(a.to - a.from) < kMinPiece) ctx.Fail("area " + a.name + ": from and to are at the same place");
+    net.areas_.push_back(a);
+  }
+  ctx.field = outer;
+  net.Finish(ctx);
   return net;
 }
 
-void RoadNetwork::Finish() {
+RoadNetwork RoadNetwork::FromJson(const nlohmann::json& roads) {
+  const MapRoads data = ReadRoads(roads);
+  engine::LoadContext ctx;
+  ctx.field = "roads";
+  return Build(data, ctx);
+}
+
+void RoadNetwork::Finish(engine::LoadContext& ctx) {
   for (RoadEdge& e : edges_) {
     e.distance.assign(e.points.size(), 0.0f);
     for (std::size_t i = 1; i < e.points.size(); ++i) e.distance[i] = e.distance[i - 1] + glm::length(e.points[i] - e.points[i - 1]);
@@ -200,10 +188,15 @@ void RoadNetwork::Finish() {
     };
     std::sort(n.ends.begin(), n.ends.end(), [&](const RoadNode::End& a, const RoadNode::End& b) { return leaving(a) < leaving(b); });
   }
-  for (RoadEdge& e : edges_) {
+  const std::string outer = ctx.field;
+  for (std::size_t i = 0; i < edges_.size(); ++i) {
+    RoadEdge& e = edges_[i];
     e.trimStart = nodes_[static_cast<std::size_t>(e.from)].junctionRadius;
     e.trimEnd = e.length() - nodes_[static_cast<std::size_t>(e.to)].junctionRadius;
-    if (e.trimEnd - e.trimStart < 5.0f) throw std::runtime_error("map roads: edge " + e.id + " is shorter than its junctions");
+    if (e.trimEnd - e.trimStart < 5.0f) {
+      ctx.field = (outer.empty() ? "" : outer + ".") + "edges[" + std::to_string(i) + "]";
+      ctx.Fail("edge " + e.id + " is shorter than its junctions");
+    }
   }
   // Patch outlines: across each road where it stops, and round the outside between roads.
   for (RoadNode& n : nodes_) {

@@ -16,6 +16,13 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/schema.h"
+
+namespace engine {
+template <class T>
+class TypeBuilder;
+}
+
 namespace world {
 
 // One road kind's cross-section, from the centreline out: half the median, the lanes of one
@@ -37,6 +44,10 @@ struct RoadProfile {
   float HalfWidth() const { return AsphaltOuter() + pavement; }
   // Lane 0 runs next to the centre line or median, lanes - 1 on the outside (the right lane).
   float LaneOffset(int lane) const { return CarriagewayInner() + (static_cast<float>(lane) + 0.5f) * laneWidth; }
+  // "dash": [on, off] in data.
+  glm::vec2 dash() const { return {dashOn, dashOff}; }
+  void SetDash(glm::vec2 d) { dashOn = d.x, dashOff = d.y; }
+  static void Describe(engine::TypeBuilder<RoadProfile>& t);  // the name is the map's key
 };
 
 struct RoadNode {
@@ -76,6 +87,7 @@ struct RoadArea {
   std::string name;
   glm::vec2 from{0.0f}, to{0.0f};
   float halfWidth = 2.0f;
+  static void Describe(engine::TypeBuilder<RoadArea>& t);
 };
 
 struct RoadProjection {
@@ -85,11 +97,15 @@ struct RoadProjection {
   float gap = 0.0f;       // distance to the centreline
 };
 
+struct MapRoads;
+
 class RoadNetwork {
  public:
-  // The "roads" part of map.json (the whole map object is accepted too). Throws
-  // std::runtime_error naming what is wrong.
-  static RoadNetwork FromJson(const nlohmann::json& map);
+  // The network of a map's roads (read by world/map_data.h). Throws engine::DataError naming
+  // the edge that is wrong, its field under ctx.field ("roads").
+  static RoadNetwork Build(const MapRoads& roads, engine::LoadContext& ctx);
+  // The "roads" part of a map file read through the same strict path, for tests and tools.
+  static RoadNetwork FromJson(const nlohmann::json& roads);
 
   // Signed distance in the ground plane from p (x, z) to the nearest road surface edge,
   // pavements included: negative on a road, positive off it.
@@ -124,7 +140,7 @@ class RoadNetwork {
   std::vector<glm::vec2> LanePoints(int edge, bool forward, int lane, float s0, float s1, float spacing = 20.0f) const;
 
  private:
-  void Finish();
+  void Finish(engine::LoadContext& ctx);
   struct Piece {  // a capsule (a == b for a disc), a junction patch or a lay-by
     glm::vec2 a{0.0f}, b{0.0f};
     float halfWidth = 0.0f;

@@ -23,6 +23,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/terrain/terrain.h"
+#include "world/map_data.h"
 #include "world/road_network.h"
 #include "world/terrain_data.h"
 
@@ -56,29 +57,6 @@ Color Scale(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 // ---- configuration -----------------------------------------------------------------------------
 
-
-std::optional<LandmarkKind> LandmarkByName(const std::string& s) {
-  if (s == "none") return LandmarkKind::None;
-  if (s == "spire") return LandmarkKind::Spire;
-  if (s == "glass_towers") return LandmarkKind::GlassTowers;
-  if (s == "stepped_tower") return LandmarkKind::SteppedTower;
-  if (s == "dome") return LandmarkKind::Dome;
-  return std::nullopt;
-}
-
-std::vector<Color> ReadColors(const nlohmann::json& j, std::vector<Color> fallback) {
-  if (!j.is_array() || j.empty()) return fallback;
-  std::vector<Color> out;
-  for (const auto& c : j)
-    if (c.is_string())
-      if (auto col = Color::FromHex(c.get<std::string>())) out.push_back(*col);
-  return out.empty() ? fallback : out;
-}
-
-glm::vec2 ReadVec2(const nlohmann::json& j, const char* key, glm::vec2 fallback) {
-  if (!j.contains(key) || !j[key].is_array() || j[key].size() != 2) return fallback;
-  return {j[key][0].get<float>(), j[key][1].get<float>()};
-}
 
 // ---- small geometry ----------------------------------------------------------------------------
 
@@ -1127,68 +1105,48 @@ std::shared_ptr<engine::Material> MakeMaterial(const char* name, const std::shar
 
 // ---- public ------------------------------------------------------------------------------------
 
-SceneryConfig ReadSceneryConfig(const nlohmann::json& map) {
+SceneryConfig ReadSceneryConfig(const MapData& map) {
   SceneryConfig cfg;
-  const nlohmann::json empty = nlohmann::json::object();
-  const nlohmann::json& sc = map.contains("scenery") && map["scenery"].is_object() ? map["scenery"] : empty;
-  const uint64_t seed = sc.value("seed", uint64_t{20261230});
-  cfg.seed = Fnv(map.contains("cities") ? map["cities"].dump() : std::string(), seed * 0x9e3779b97f4a7c15ull + 1);
-  cfg.buildingMargin = sc.value("buildingMargin", cfg.buildingMargin);
-  cfg.setback = sc.value("setback", cfg.setback);
-  cfg.treeMargin = std::max(3.0f, sc.value("treeMargin", cfg.treeMargin));
-  cfg.mapHalfSize = sc.value("mapHalfSize", cfg.mapHalfSize);
-  const nlohmann::json& styles = sc.contains("cities") && sc["cities"].is_object() ? sc["cities"] : empty;
-
-  if (map.contains("cities") && map["cities"].is_array()) {
-    for (const auto& c : map["cities"]) {
-      CityStyle s;
-      s.name = c.value("name", std::string("City"));
-      s.number = c.value("number", 0);
-      s.center = ReadVec2(c, "center", {0, 0});
-      s.radius = c.value("radius", 380.0f);
-      // A city the map gives no style gets plain plaster houses and no landmark.
-      const std::vector<Color> facades{Hex("#e3dccb"), Hex("#d4cdbd"), Hex("#ece6d8")};
-      const std::vector<Color> roofs{Hex("#6a6560"), Hex("#7a746d")};
-      const nlohmann::json& o = styles.contains(s.name) ? styles[s.name] : empty;
-      if (o.contains("landmark")) {
-        if (auto k = LandmarkByName(o["landmark"].get<std::string>()))
-          s.landmark = *k;
-        else
-          engine::Log::Warning("Scenery: unknown landmark " + o["landmark"].dump() + " for " + s.name);
-      }
-      s.facades = ReadColors(o.value("facades", nlohmann::json()), facades);
-      s.roofs = ReadColors(o.value("roofs", nlohmann::json()), roofs);
-      s.pitchedShare = o.value("pitchedShare", s.pitchedShare);
-      s.height = ReadVec2(o, "height", s.height);
-      s.density = std::clamp(o.value("density", s.density), 0.0f, 1.0f);
-      s.parkShare = std::clamp(o.value("parkShare", s.parkShare), 0.0f, 1.0f);
-      cfg.cities.push_back(std::move(s));
-    }
+  const MapScenery& sc = map.scenery;
+  cfg.seed = Fnv(map.citiesText, static_cast<uint64_t>(sc.seed) * 0x9e3779b97f4a7c15ull + 1);
+  cfg.buildingMargin = sc.buildingMargin;
+  cfg.setback = sc.setback;
+  cfg.treeMargin = std::max(3.0f, sc.treeMargin);
+  cfg.mapHalfSize = sc.mapHalfSize;
+  for (const MapCity& c : map.cities) {
+    CityStyle s;
+    s.name = c.name;
+    s.number = c.number;
+    s.center = c.center;
+    s.radius = c.radius;
+    // A city the map gives no style gets plain plaster houses and no landmark.
+    const auto style = sc.cities.find(c.name);
+    const MapCityStyle o = style == sc.cities.end() ? MapCityStyle{} : style->second;
+    s.landmark = o.landmark;
+    s.facades = o.facades.empty() ? std::vector<Color>{Hex("#e3dccb"), Hex("#d4cdbd"), Hex("#ece6d8")} : o.facades;
+    s.roofs = o.roofs.empty() ? std::vector<Color>{Hex("#6a6560"), Hex("#7a746d")} : o.roofs;
+    s.pitchedShare = o.pitchedShare;
+    s.height = o.height;
+    s.density = o.density;
+    s.parkShare = o.parkShare;
+    cfg.cities.push_back(std::move(s));
   }
-  const nlohmann::json& t = sc.contains("trees") && sc["trees"].is_object() ? sc["trees"] : empty;
-  cfg.trees.clumps = t.value("clumps", cfg.trees.clumps);
-  const glm::vec2 per = ReadVec2(t, "perClump", glm::vec2(cfg.trees.perClump));
-  cfg.trees.perClump = glm::ivec2(per);
-  cfg.trees.height = ReadVec2(t, "height", cfg.trees.height);
-  cfg.trees.nearRoad = glm::clamp(ReadVec2(t, "nearRoad", cfg.trees.nearRoad), glm::vec2(cfg.treeMargin),
-                                  glm::vec2(kClearanceCap - 5.0f));
-  cfg.trees.conifers = t.value("conifers", cfg.trees.conifers);
-  cfg.trees.canopies = ReadColors(t.value("canopies", nlohmann::json()),
-                                  {Hex("#4d7a36"), Hex("#5b8a3c"), Hex("#3f6b34"), Hex("#6a9443"), Hex("#557f3a")});
+  const MapTrees& t = sc.trees;
+  cfg.trees.clumps = t.clumps;
+  cfg.trees.perClump = glm::ivec2(t.perClump);
+  cfg.trees.height = t.height;
+  cfg.trees.nearRoad = glm::clamp(t.nearRoad, glm::vec2(cfg.treeMargin), glm::vec2(kClearanceCap - 5.0f));
+  cfg.trees.conifers = t.conifers;
+  cfg.trees.canopies = t.canopies.empty()
+                           ? std::vector<Color>{Hex("#4d7a36"), Hex("#5b8a3c"), Hex("#3f6b34"), Hex("#6a9443"), Hex("#557f3a")}
+                           : t.canopies;
   // Nothing stands in a river or on its banks.
-  for (const River& r : RiversFromJson(map)) {
+  for (const River& r : RiversOf(map)) {
     for (std::size_t i = 0; i + 1 < r.points.size(); ++i)
       cfg.keepOut.push_back({r.points[i], r.points[i + 1], r.HalfWidth() + 3.0f});
     if (r.lakeRadius > 0.0f) cfg.keepOut.push_back({r.lakeCenter, r.lakeCenter, r.lakeRadius + r.bankWidth + 3.0f});
   }
-  if (sc.contains("keepOut") && sc["keepOut"].is_array())
-    for (const auto& k : sc["keepOut"]) {
-      KeepOut ko;
-      ko.a = ReadVec2(k, "a", {0, 0});
-      ko.b = ReadVec2(k, "b", ko.a);
-      ko.radius = k.value("radius", 0.0f);
-      cfg.keepOut.push_back(ko);
-    }
+  for (const MapKeepOut& k : sc.keepOut) cfg.keepOut.push_back({k.a, k.b.value_or(k.a), k.radius});
   return cfg;
 }
 
@@ -1308,7 +1266,7 @@ SceneryStats BuildSceneryObjects(engine::GameObject& parent, const SceneryConfig
   return stats;
 }
 
-void BuildScenery(engine::GameObject& parent, const nlohmann::json& map, const RoadNetwork& roads) {
+void BuildScenery(engine::GameObject& parent, const MapData& map, const RoadNetwork& roads) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   const SceneryConfig config = ReadSceneryConfig(map);

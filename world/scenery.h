@@ -3,14 +3,15 @@
 // every piece goes) is separate from building (meshes and colliders), so the layout can be
 // checked without a scene. Everything placed keeps clear of the roads through a clearance
 // function: the signed distance to the nearest road surface edge, negative on a road.
+#include <array>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
-
 #include "engine/math/color.h"
 
 namespace engine {
@@ -20,11 +21,19 @@ class GameObject;
 namespace world {
 
 class RoadNetwork;
+struct MapData;
 
 // May cap its answer (at 60 m or more): past that, nothing here cares how far a road is.
 using ClearanceFn = std::function<float(glm::vec2)>;
 
 enum class LandmarkKind { None, Spire, GlassTowers, SteppedTower, Dome };
+inline constexpr std::array<std::pair<std::string_view, LandmarkKind>, 5> EnumEntries(LandmarkKind) {
+  return {{{"none", LandmarkKind::None},
+           {"spire", LandmarkKind::Spire},
+           {"glass_towers", LandmarkKind::GlassTowers},
+           {"stepped_tower", LandmarkKind::SteppedTower},
+           {"dome", LandmarkKind::Dome}}};
+}
 
 struct CityStyle {
   std::string name;
@@ -68,7 +77,7 @@ struct SceneryConfig {
 
 // The "cities" and "scenery" parts of a map file; defaults for whatever "scenery" leaves out.
 // The seed mixes the scenery seed with the cities, so another map gives another layout.
-SceneryConfig ReadSceneryConfig(const nlohmann::json& map);
+SceneryConfig ReadSceneryConfig(const MapData& map);
 
 // One primitive in its owner's frame, axis-aligned there; `size` is its bounding box.
 struct SceneryPart {
@@ -144,6 +153,6 @@ SceneryStats BuildSceneryObjects(engine::GameObject& parent, const SceneryConfig
 
 // Buildings, landmarks and trees under `parent`, from the map file's "cities" and "scenery"
 // parts, kept clear of every road. Deterministic for a given map file.
-void BuildScenery(engine::GameObject& parent, const nlohmann::json& map, const RoadNetwork& roads);
+void BuildScenery(engine::GameObject& parent, const MapData& map, const RoadNetwork& roads);
 
 }  // namespace world

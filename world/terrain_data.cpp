@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <stdexcept>
 
 namespace world {
 
@@ -21,7 +20,6 @@ float SegmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   return glm::length(p - (a + ab * t));
 }
 
-glm::vec2 Point(const nlohmann::json& j) { return {j.at(0).get<float>(), j.at(1).get<float>()}; }
 
 // Rolling ground in -1..1: a few long waves, deterministic for a seed.
 float Waves(glm::vec2 p, float wavelength, float seed) {
@@ -67,28 +65,25 @@ float River::Carve(glm::vec2 p) const {
   return -depth * (1.0f - (d - bedHalfWidth) / bankWidth);
 }
 
-std::vector<River> RiversFromJson(const nlohmann::json& map) {
+std::vector<River> RiversOf(const MapData& map) {
   std::vector<River> rivers;
-  if (!map.contains("rivers")) return rivers;
-  for (const auto& j : map["rivers"]) {
+  for (const MapRiver& j : map.rivers) {
     River r;
-    r.name = j.value("name", std::string("river"));
-    for (const auto& p : j.at("points")) r.points.push_back(Point(p));
-    if (r.points.size() < 2) throw std::runtime_error("map rivers: " + r.name + " needs two points");
-    r.bedHalfWidth = j.value("bedHalfWidth", r.bedHalfWidth);
-    r.bankWidth = j.value("bankWidth", r.bankWidth);
-    r.depth = j.value("depth", r.depth);
-    r.waterLevel = j.value("waterLevel", r.waterLevel);
-    if (j.contains("lake")) {
-      r.lakeCenter = Point(j["lake"].at("center"));
-      r.lakeRadius = j["lake"].value("radius", 0.0f);
+    r.name = j.name;
+    r.points = j.points;
+    r.bedHalfWidth = j.bedHalfWidth;
+    r.bankWidth = j.bankWidth;
+    r.depth = j.depth;
+    r.waterLevel = j.waterLevel;
+    if (j.lake) {
+      r.lakeCenter = j.lake->center;
+      r.lakeRadius = j.lake->radius;
     }
-    if (j.contains("bridge")) {
-      const auto& b = j["bridge"];
-      r.bridgeEdge = b.at("edge").get<std::string>();
-      r.bridgeCenter = Point(b.at("center"));
-      r.bridgeLength = b.value("length", r.bridgeLength);
-      r.bridgeWidth = b.value("width", r.bridgeWidth);
+    if (j.bridge) {
+      r.bridgeEdge = j.bridge->edge;
+      r.bridgeCenter = j.bridge->center;
+      r.bridgeLength = j.bridge->length;
+      r.bridgeWidth = j.bridge->width;
     }
     r.UpdateBounds();
     rivers.push_back(std::move(r));
@@ -96,37 +91,34 @@ std::vector<River> RiversFromJson(const nlohmann::json& map) {
   return rivers;
 }
 
-TerrainData BuildTerrainData(const nlohmann::json& map, const RoadNetwork& roads, const std::vector<River>& rivers) {
-  const nlohmann::json& t = map.at("terrain");
+TerrainData BuildTerrainData(const MapData& map, const RoadNetwork& roads, const std::vector<River>& rivers) {
+  const MapTerrain& t = map.terrain;
   TerrainData out;
-  out.origin = {t.at("origin").at(0).get<float>(), t.at("origin").at(1).get<float>(), t.at("origin").at(2).get<float>()};
-  out.size = {t.at("size").at(0).get<float>(), t.at("size").at(1).get<float>(), t.at("size").at(2).get<float>()};
-  out.heightResolution = t.value("heightResolution", 513);
-  out.alphaResolution = t.value("alphamapResolution", 1024);
-  for (const auto& l : t.at("layers")) out.layers.push_back({l.at("texture").get<std::string>(), l.value("tileSize", 10.0f)});
+  out.origin = t.origin;
+  out.size = t.size;
+  out.heightResolution = t.heightResolution;
+  out.alphaResolution = t.alphamapResolution;
+  for (const MapTerrainLayer& l : t.layers) out.layers.push_back({l.texture, l.tileSize});
   out.layerCount = static_cast<int>(out.layers.size());
-  if (out.layerCount != 3) throw std::runtime_error("map terrain: expected the layers asphalt, sand, grass");
-  const float flat = t.value("flatDistance", 60.0f);
-  const float hillDistance = t.value("hillDistance", 300.0f);
-  const float hillHeight = t.value("hillHeight", 10.0f);
-  const float wavelength = t.value("hillWavelength", 800.0f);
-  const float seed = t.value("seed", 1.0f);
-  const float rimWidth = t.value("rimWidth", 400.0f);
-  const float rimHeight = t.value("rimHeight", 40.0f);
+  const float flat = t.flatDistance;
+  const float hillDistance = t.hillDistance;
+  const float hillHeight = t.hillHeight;
+  const float wavelength = t.hillWavelength;
+  const float seed = t.seed;
+  const float rimWidth = t.rimWidth;
+  const float rimHeight = t.rimHeight;
   struct Town {
     glm::vec2 center;
     float radius;
   };
   std::vector<Town> towns;
-  if (map.contains("cities"))
-    for (const auto& c : map["cities"]) towns.push_back({Point(c.at("center")), c.value("radius", 380.0f)});
+  for (const MapCity& c : map.cities) towns.push_back({c.center, c.radius});
   struct Patch {
     glm::vec2 center;
     float radius;
   };
   std::vector<Patch> sand;
-  if (t.contains("sand"))
-    for (const auto& s : t["sand"]) sand.push_back({Point(s.at("center")), s.at("radius").get<float>()});
+  for (const MapPatch& p : t.sand) sand.push_back({p.center, p.radius});
 
   // Road clearance on a coarse grid first: a distance changes by at most the step between
   // samples, so a margin of one step keeps the flat band exact.

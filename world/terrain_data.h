@@ -1,13 +1,12 @@
 #pragma once
-// The ground of the map from map.json's "terrain" and "rivers" parts: flat at height 0 near
+// The ground of the map from the map file's "terrain" and "rivers" parts: flat at height 0 near
 // roads, gentle hills far from them, raised rims at the map's edges, river beds carved in; and
 // the texture-layer weights (asphalt under roads, sand patches and banks, grass elsewhere).
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
-
+#include "world/map_data.h"
 #include "world/road_network.h"
 
 namespace world {
@@ -41,7 +40,7 @@ struct River {
   float reachMargin_ = 0.0f;
 };
 
-std::vector<River> RiversFromJson(const nlohmann::json& map);
+std::vector<River> RiversOf(const MapData& map);
 
 struct TerrainData {
   glm::vec3 origin{0.0f};  // the min corner (x, y, z)
@@ -61,6 +60,6 @@ struct TerrainData {
 // Layer indices of this game's terrain.
 inline constexpr int kAsphaltLayer = 0, kSandLayer = 1, kGrassLayer = 2;
 
-TerrainData BuildTerrainData(const nlohmann::json& map, const RoadNetwork& roads, const std::vector<River>& rivers);
+TerrainData BuildTerrainData(const MapData& map, const RoadNetwork& roads, const std::vector<River>& rivers);
 
 }  // namespace world

@@ -46,6 +46,7 @@ Component* GameObject::AddComponent(const ComponentType& type) {
   component->type_ = &type;
   Component* raw = component.get();
   components_.push_back(std::move(component));
+  StructureChanged();
   runtime().Attach(*raw);
   return raw;
 }

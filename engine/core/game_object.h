@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -87,6 +88,9 @@ class GameObject : public Object {
   Component* GetComponentByTypeName(std::string_view typeName) const;
 
   bool destroyed() const { return destroying_; }
+  // Changes whenever any object or component anywhere is added, removed, marked for removal,
+  // reparented or reordered: caches of what GetComponent and children() give check it.
+  static uint64_t structureVersion() { return structureVersion_; }
   // This object, then its descendants depth-first.
   template <class Fn>
   void ForEachInSubtree(Fn&& fn) {
@@ -107,11 +111,14 @@ class GameObject : public Object {
     for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
   }
   void SetSceneRecursive(Scene& scene);
+  static void StructureChanged() { ++structureVersion_; }
   void MarkDestroying() {
+    StructureChanged();
     destroying_ = true;
     for (auto& c : components_) c->destroying_ = true;
   }
 
+  static inline uint64_t structureVersion_ = 0;
   Scene* scene_;
   GameObject* parent_ = nullptr;
   std::string name_;

@@ -194,6 +194,7 @@ void Runtime::Destroy(Component* component, float delaySeconds) {
     return;
   }
   component->destroying_ = true;
+  GameObject::StructureChanged();
   destroyComponents_.emplace_back(component);
 }
 
@@ -216,6 +217,7 @@ void Runtime::FlushDestroyed() {
       if (!c) continue;
       auto& list = c->gameObject_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      GameObject::StructureChanged();
     }
     for (const Ref<GameObject>& r : objects)
       if (GameObject* o = r.get()) DestroySubtreeNow(*o);
@@ -259,6 +261,7 @@ void Runtime::DestroySubtreeNow(GameObject& object) {
   if (!o) return;  // a hook took it down already
   auto& list = o->parent_ ? o->parent_->children_ : o->scene_->roots_;
   std::erase_if(list, [o](const std::unique_ptr<GameObject>& p) { return p.get() == o; });
+  GameObject::StructureChanged();
 }
 
 void Runtime::DontDestroyOnLoad(GameObject* object) {

@@ -13,6 +13,7 @@ Scene::~Scene() { roots_.clear(); }
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   auto object = std::make_unique<GameObject>(*this, std::move(name));
   GameObject* raw = object.get();
+  GameObject::StructureChanged();
   if (parent) {
     raw->scene_ = parent->scene_;
     raw->parent_ = parent;

@@ -175,6 +175,7 @@ void Transform::SetParent(Transform* newParentTransform, bool worldPositionStays
   auto& to = newParent ? newParent->children_ : targetScene.roots_;
   to.push_back(std::move(self));
   owner_.parent_ = newParent;
+  GameObject::StructureChanged();
   if (&targetScene != owner_.scene_) owner_.SetSceneRecursive(targetScene);
 
   dirty_ = false;  // force the walk below to reach every descendant
@@ -204,6 +205,7 @@ void Transform::SetSiblingIndex(std::size_t index) {
   std::unique_ptr<GameObject> self = std::move(list[from]);
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+  GameObject::StructureChanged();
 }
 
 }  // namespace engine

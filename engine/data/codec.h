@@ -4,6 +4,8 @@
 #include <cmath>
 #include <concepts>
 #include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -18,6 +20,13 @@
 #include "engine/math/rotation.h"
 
 namespace engine {
+
+// Whether typed text is the value itself (texts, paths, enum names) rather than JSON.
+template <class C>
+constexpr bool TextIsString() {
+  if constexpr (requires { C::kTextIsString; }) return C::kTextIsString;
+  else return false;
+}
 
 // A short rendering of a value for error messages.
 std::string Show(const Json& j);
@@ -277,10 +286,101 @@ struct Codec<std::vector<T>> {
   }
 };
 
-template <class C>
-constexpr bool TextIsString() {
-  if constexpr (requires { C::kTextIsString; }) return C::kTextIsString;
-  else return false;
+// ---- optional values and named entries ---------------------------------------------------------
+
+// Null or absent: none.
+template <class T>
+struct Codec<std::optional<T>> {
+  static std::string Kind() { return Codec<T>::Kind() + " or null"; }
+  static constexpr bool kTextIsString = TextIsString<Codec<T>>();
+  static void Read(std::optional<T>& v, const Json& j, LoadContext& ctx) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    v.emplace();  // read in place: deferred references point into it
+    Codec<T>::Read(*v, j, ctx);
+  }
+  static Json Write(const std::optional<T>& v) { return v ? Codec<T>::Write(*v) : Json(nullptr); }
+  static void Copy(std::optional<T>& d, const std::optional<T>& s, const Remap& remap) {
+    if (!s) {
+      d.reset();
+      return;
+    }
+    if (!d) d.emplace();
+    Codec<T>::Copy(*d, *s, remap);
+  }
+};
+
+// An object whose keys are names ("nodes": { "F00": [x, z] }), in the order of their names.
+template <class T>
+struct Codec<std::map<std::string, T>> {
+  static std::string Kind() { return "object of named " + Codec<T>::Kind(); }
+  static void Read(std::map<std::string, T>& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) ctx.Fail("expected an " + Kind() + ", got " + Show(j));
+    v.clear();
+    const std::string field = ctx.field;
+    for (const auto& [key, value] : j.items()) {
+      ctx.field = field + "." + key;
+      Codec<T>::Read(v[key], value, ctx);
+    }
+    ctx.field = field;
+  }
+  static Json Write(const std::map<std::string, T>& v) {
+    Json out = Json::object();
+    for (const auto& [key, value] : v) out[key] = Codec<T>::Write(value);
+    return out;
+  }
+  static void Copy(std::map<std::string, T>& d, const std::map<std::string, T>& s, const Remap& remap) {
+    d.clear();
+    for (const auto& [key, value] : s) Codec<T>::Copy(d[key], value, remap);
+  }
+};
+
+// ---- ranges -----------------------------------------------------------------------------------
+
+[[noreturn]] void FailOutOfRange(double v, const FieldRange& range, const LoadContext& ctx);
+
+// Types whose numbers a FieldRange bounds: numbers, vectors, and lists or optionals of those.
+template <class T>
+struct Ranged : std::false_type {};
+template <class T>
+  requires std::is_arithmetic_v<T> && (!std::is_same_v<T, bool>)
+struct Ranged<T> : std::true_type {};
+template <int N>
+struct Ranged<glm::vec<N, float, glm::defaultp>> : std::true_type {};
+template <class T>
+struct Ranged<std::vector<T>> : Ranged<T> {};
+template <class T>
+struct Ranged<std::optional<T>> : Ranged<T> {};
+template <class T>
+struct Ranged<std::map<std::string, T>> : Ranged<T> {};
+
+template <class T>
+void CheckRange(const T& v, const FieldRange& range, LoadContext& ctx) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    if (!range.Holds(static_cast<double>(v))) FailOutOfRange(static_cast<double>(v), range, ctx);
+  } else if constexpr (requires { v.length(); v[0]; }) {
+    for (int i = 0; i < T::length(); ++i)
+      if (!range.Holds(v[i])) FailOutOfRange(v[i], range, ctx);
+  } else if constexpr (requires { v.has_value(); }) {
+    if (v) CheckRange(*v, range, ctx);
+  } else if constexpr (requires { v.begin()->second; }) {
+    const std::string field = ctx.field;
+    for (const auto& [key, value] : v) {
+      ctx.field = field + "." + key;
+      CheckRange(value, range, ctx);
+    }
+    ctx.field = field;
+  } else {
+    const std::string field = ctx.field;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      ctx.field = field + "[" + std::to_string(i) + "]";
+      CheckRange(v[i], range, ctx);
+    }
+    ctx.field = field;
+  }
 }
+
 
 }  // namespace engine

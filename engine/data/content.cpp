@@ -41,6 +41,9 @@ const Json& Content::Document(const std::string& relativePath) {
     if (auto pos = what.find("parse error"); pos != std::string::npos) what = what.substr(pos);
     throw DataError(path.string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " + what);
   }
+  // Whatever reads it later may walk it recursively (copies, dumps for messages).
+  if (NestsDeeper(*doc, kMaxDocumentDepth))
+    throw DataError(path.string() + ": nested deeper than " + std::to_string(kMaxDocumentDepth) + " arrays and objects");
   return *documents_.emplace(relativePath, std::move(doc)).first->second;
 }
 

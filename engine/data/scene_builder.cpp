@@ -33,6 +33,9 @@ GameObject* ObjectBuilder::Build(const Json& entry, Scene& scene, GameObject* pa
   if (!entry.contains("name") || !entry["name"].is_string()) ctx_.Fail("every object needs a \"name\" text");
   const std::string name = entry["name"].get<std::string>();
   ctx_.objectPath = parentPath + "/" + name;
+  int depth = 1;
+  for (const GameObject* p = parent; p; p = p->parent()) ++depth;
+  if (depth > kMaxObjectDepth) ctx_.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth));
 
   static const char* const kKeys[] = {"name", "prefab", "tag", "layer", "active", "position",
                                       "rotation", "scale", "components", "children"};

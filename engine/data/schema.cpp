@@ -1,5 +1,8 @@
 #include "engine/data/schema.h"
 
+#include <cmath>
+#include <sstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -60,7 +63,45 @@ const MethodInfo* ClassSchema::Method(std::string_view n) const {
   return nullptr;
 }
 
+bool FieldRange::Holds(double v) const {
+  if (!(minOpen ? v > min : v >= min)) return false;
+  return maxOpen ? v < max : v <= max;
+}
+
+namespace {
+std::string Number(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+}  // namespace
+
+std::string FieldRange::Text() const {
+  std::string out;
+  if (std::isfinite(min)) out = (minOpen ? "> " : ">= ") + Number(min);
+  if (std::isfinite(max)) out += (out.empty() ? "" : " and ") + std::string(maxOpen ? "< " : "<= ") + Number(max);
+  return out.empty() ? "any number" : out;
+}
+
+void FailOutOfRange(double v, const FieldRange& range, const LoadContext& ctx) {
+  ctx.Fail(Number(v) + " is out of range: expected " + range.Text());
+}
+
+bool NestsDeeper(const Json& j, int limit) {
+  // Iterative: the point is to be safe on data too deep for recursion.
+  std::vector<std::pair<const Json*, int>> pending{{&j, 0}};
+  while (!pending.empty()) {
+    const auto [at, depth] = pending.back();
+    pending.pop_back();
+    if (!at->is_structured()) continue;
+    if (depth + 1 > limit) return true;
+    for (const Json& child : *at) pending.emplace_back(&child, depth + 1);
+  }
+  return false;
+}
+
 std::string Show(const Json& j) {
+  if (NestsDeeper(j, kMaxValueDepth)) return "(a value nested deeper than " + std::to_string(kMaxValueDepth) + ")";
   std::string text = j.dump();
   if (text.size() > 60) text = text.substr(0, 57) + "...";
   return text;
@@ -87,8 +128,15 @@ void ReadFields(const ClassSchema& schema, void* self, const Json& object, LoadC
     for (std::string_view k : skipKeys) skip = skip || k == f.name;
     if (skip) continue;
     at(f.name);
+    if (NestsDeeper(*it, kMaxValueDepth))
+      ctx.Fail("the value is nested deeper than " + std::to_string(kMaxValueDepth));
     f.read(self, *it, ctx);
   }
+  for (const FieldInfo& f : schema.fields)
+    if (f.required && !object.contains(f.name)) {
+      ctx.field = outer.empty() ? f.name : outer + "." + f.name;
+      ctx.Fail("missing, and " + schema.name + " needs it");
+    }
   ctx.field = outer;
 }
 

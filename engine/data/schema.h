@@ -2,6 +2,9 @@
 // What the data layer knows of a type: its fields and named methods, each reachable by name
 // from scene files, button bindings, host messages and the scenario runner.
 #include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -59,8 +62,23 @@ class LoadContext {
   std::vector<Fixup> fixups_;
 };
 
+// Nesting limits, checked before anything walks the data recursively.
+inline constexpr int kMaxObjectDepth = 64;    // objects inside objects in a scene or prefab
+inline constexpr int kMaxValueDepth = 32;     // arrays and objects inside one field's value
+inline constexpr int kMaxDocumentDepth = 256; // arrays and objects inside a whole file
+// True when `j` holds arrays or objects more than `limit` deep (a number or text is depth 0).
+bool NestsDeeper(const Json& j, int limit);
+
 // Original -> copy, for references inside a cloned subtree.
 using Remap = std::unordered_map<const Object*, Object*>;
+
+// The values a number field (or each number of a vector or list field) may take.
+struct FieldRange {
+  double min = -std::numeric_limits<double>::infinity(), max = std::numeric_limits<double>::infinity();
+  bool minOpen = false, maxOpen = false;
+  bool Holds(double v) const;
+  std::string Text() const;  // "> 0", ">= 0 and <= 1e+06"
+};
 
 struct FieldInfo {
   std::string name;
@@ -69,6 +87,10 @@ struct FieldInfo {
   std::function<void(void* self, const Json&, LoadContext&)> read;
   std::function<Json(const void* self)> write;
   std::function<void(void* self, const void* original, const Remap&)> copy;
+  bool required = false;    // data without it is refused
+  bool rangeable = false;   // a number, or numbers, that a range can bound
+  // Filled in after the field is added (TypeBuilder::Min and friends); the reader checks it.
+  std::shared_ptr<std::optional<FieldRange>> range;
 };
 
 struct MethodInfo {

@@ -9,6 +9,8 @@
 //
 // Components are then registered by name (Registry::Add<T>()); plain structs with a Describe
 // become usable as fields (lists of job records, say).
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -39,20 +41,59 @@ class TypeBuilder {
     s_.order = order;
     return *this;
   }
+  // A field whose object hears of every value data writes to it (through `changed`), for
+  // state derived from it that is not recomputed on its own.
+  template <class U, class C, class N>
+  TypeBuilder& Field(std::string name, U C::*member, void (N::*changed)()) {
+    static_assert(std::is_base_of_v<N, T>, "the hook must belong to the described type or a base");
+    Field(std::move(name), member);
+    FieldInfo& f = s_.fields.back();
+    f.read = [read = std::move(f.read), changed](void* self, const Json& j, LoadContext& ctx) {
+      read(self, j, ctx);
+      (static_cast<T*>(self)->*changed)();
+    };
+    return *this;
+  }
 
   template <class U, class C>
   TypeBuilder& Field(std::string name, U C::*member) {
     static_assert(std::is_base_of_v<C, T>, "the member must belong to the described type or a base");
-    FieldInfo f;
-    f.name = std::move(name);
-    f.kind = Codec<U>::Kind();
-    f.textIsString = TextIsString<Codec<U>>();
-    f.read = [member](void* self, const Json& j, LoadContext& ctx) { Codec<U>::Read(static_cast<T*>(self)->*member, j, ctx); };
-    f.write = [member](const void* self) { return Codec<U>::Write(static_cast<const T*>(self)->*member); };
-    f.copy = [member](void* self, const void* original, const Remap& remap) {
-      Codec<U>::Copy(static_cast<T*>(self)->*member, static_cast<const T*>(original)->*member, remap);
-    };
-    s_.fields.push_back(std::move(f));
+    return Bind<U, false>(
+        std::move(name),
+        [member](T& self, U&& value) {
+          if constexpr (std::is_move_assignable_v<U>) self.*member = std::move(value);
+        },
+        [member](const T& self) -> const U& { return self.*member; },
+        [member](T& self, const T& original, const Remap& remap) { Codec<U>::Copy(self.*member, original.*member, remap); },
+        [member](T& self) -> U* { return &(self.*member); });
+  }
+
+  // A field read and written through the type's own accessors, so that the member stays private
+  // and the setter sees every value that data gives.
+  template <class G, class S>
+  TypeBuilder& Property(std::string name, G getter, S setter) {
+    using U = std::remove_cvref_t<std::invoke_result_t<G, const T&>>;
+    return Bind<U, true>(
+        std::move(name), [setter](T& self, U&& value) { std::invoke(setter, self, std::move(value)); },
+        [getter](const T& self) -> U { return std::invoke(getter, self); },
+        [getter, setter](T& self, const T& original, const Remap& remap) {
+          U value = std::invoke(getter, self);
+          Codec<U>::Copy(value, std::invoke(getter, original), remap);
+          std::invoke(setter, self, std::move(value));
+        },
+        nullptr);
+  }
+
+  // Bounds on the field added last (a number, a vector's components, a list's elements), checked
+  // whenever data sets it: Min/Max include the bound, Above/Below do not.
+  TypeBuilder& Min(double v) { return Bound([v](FieldRange& r) { r.min = v, r.minOpen = false; }); }
+  TypeBuilder& Above(double v) { return Bound([v](FieldRange& r) { r.min = v, r.minOpen = true; }); }
+  TypeBuilder& Max(double v) { return Bound([v](FieldRange& r) { r.max = v, r.maxOpen = false; }); }
+  TypeBuilder& Below(double v) { return Bound([v](FieldRange& r) { r.max = v, r.maxOpen = true; }); }
+  TypeBuilder& Range(double lo, double hi) { return Min(lo).Max(hi); }
+  // Data that leaves the field added last out is refused.
+  TypeBuilder& Required() {
+    LastField().required = true;
     return *this;
   }
 
@@ -116,6 +157,56 @@ class TypeBuilder {
   }
 
  private:
+  FieldInfo& LastField() {
+    if (s_.fields.empty()) throw std::logic_error(s_.name + ": a bound or flag before any field");
+    return s_.fields.back();
+  }
+  template <class F>
+  TypeBuilder& Bound(F&& apply) {
+    FieldInfo& f = LastField();
+    if (!f.rangeable) throw std::logic_error(s_.name + "." + f.name + ": only numbers take a range");
+    if (!*f.range) f.range->emplace();
+    apply(**f.range);
+    return *this;
+  }
+
+  // `slot` reads straight into the member (deferred references point into it); null for
+  // properties, which read into a value and hand it to the setter (so no references there).
+  template <class U, bool kProperty, class Set, class Get, class CopyFn>
+  TypeBuilder& Bind(std::string name, Set set, Get get, CopyFn copy, std::function<U*(T&)> slot) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.kind = Codec<U>::Kind();
+    f.textIsString = TextIsString<Codec<U>>();
+    f.rangeable = Ranged<U>::value;
+    f.range = std::make_shared<std::optional<FieldRange>>();
+    f.read = [set, slot, range = f.range](void* self, const Json& j, LoadContext& ctx) {
+      T& t = *static_cast<T*>(self);
+      if constexpr (!Ranged<U>::value && !kProperty) {
+        (void)set, (void)range;
+        Codec<U>::Read(*slot(t), j, ctx);
+      } else {
+        if constexpr (!kProperty)
+          if (!*range) {
+            Codec<U>::Read(*slot(t), j, ctx);
+            return;
+          }
+        // Through a value: a refused number never reaches the object.
+        U value{};
+        Codec<U>::Read(value, j, ctx);
+        if constexpr (Ranged<U>::value)
+          if (*range) CheckRange(value, **range, ctx);
+        set(t, std::move(value));
+      }
+    };
+    f.write = [get](const void* self) { return Codec<U>::Write(get(*static_cast<const T*>(self))); };
+    f.copy = [copy](void* self, const void* original, const Remap& remap) {
+      copy(*static_cast<T*>(self), *static_cast<const T*>(original), remap);
+    };
+    s_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   ClassSchema& s_;
 };
 

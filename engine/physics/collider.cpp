@@ -101,7 +101,7 @@ bool BoxCollider::BuildShape(detail::BuiltShape& out, const glm::vec3& scale) co
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
   t.Name("BoxCollider");
   DescribeCollider(t);
-  t.Field("size", &BoxCollider::size);
+  t.Field("size", &BoxCollider::size, &Collider::ShapeChanged).Range(0, 1e5);
 }
 
 Collider::ShapeKey SphereCollider::Key() const { return {{radius, 0, 0, 0, 0, 0}, 0}; }
@@ -116,7 +116,7 @@ bool SphereCollider::BuildShape(detail::BuiltShape& out, const glm::vec3& scale)
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
   t.Name("SphereCollider");
   DescribeCollider(t);
-  t.Field("radius", &SphereCollider::radius);
+  t.Field("radius", &SphereCollider::radius, &Collider::ShapeChanged).Range(0, 1e4);
 }
 
 Collider::ShapeKey CapsuleCollider::Key() const {
@@ -139,9 +139,9 @@ bool CapsuleCollider::BuildShape(detail::BuiltShape& out, const glm::vec3& scale
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
   t.Name("CapsuleCollider");
   DescribeCollider(t);
-  t.Field("radius", &CapsuleCollider::radius);
-  t.Field("height", &CapsuleCollider::height);
-  t.Field("direction", &CapsuleCollider::direction);
+  t.Field("radius", &CapsuleCollider::radius, &Collider::ShapeChanged).Range(0, 1e4);
+  t.Field("height", &CapsuleCollider::height, &Collider::ShapeChanged).Range(0, 1e5);
+  t.Field("direction", &CapsuleCollider::direction, &Collider::ShapeChanged).Range(0, 2);
 }
 
 }  // namespace engine

@@ -40,7 +40,8 @@ class Collider : public Component {
   Bounds bounds() const;
   bool inWorld() const { return state_ != nullptr; }
   // A static collider's fields are read when it joins the world and whenever its object moves;
-  // code that changes them on one that stays put calls this (the mesh and height setters do).
+  // code that changes them on one that stays put calls this (the mesh and height setters and
+  // every write through the registry do).
   void ShapeChanged();
   PhysicsWorld* world() const;
 

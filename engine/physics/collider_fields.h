@@ -8,8 +8,8 @@ namespace engine {
 
 template <class T>
 void Collider::DescribeCollider(TypeBuilder<T>& t) {
-  t.Field("isTrigger", &Collider::isTrigger);
-  t.Field("center", &Collider::center);
+  t.Field("isTrigger", &Collider::isTrigger, &Collider::ShapeChanged);
+  t.Field("center", &Collider::center, &Collider::ShapeChanged).Range(-1e4, 1e4);
   t.Field("sharedMaterial", &Collider::sharedMaterial);
 }
 

@@ -28,11 +28,11 @@ glm::vec3 ConfigurableJoint::currentForce() const {
 void ConfigurableJoint::Describe(TypeBuilder<ConfigurableJoint>& t) {
   t.Name("ConfigurableJoint");
   t.Field("connectedBody", &ConfigurableJoint::connectedBody);
-  t.Field("anchor", &ConfigurableJoint::anchor);
+  t.Field("anchor", &ConfigurableJoint::anchor).Range(-1e4, 1e4);
   t.Field("axis", &ConfigurableJoint::axis);
   t.Field("secondaryAxis", &ConfigurableJoint::secondaryAxis);
   t.Field("autoConfigureConnectedAnchor", &ConfigurableJoint::autoConfigureConnectedAnchor);
-  t.Field("connectedAnchor", &ConfigurableJoint::connectedAnchor);
+  t.Field("connectedAnchor", &ConfigurableJoint::connectedAnchor).Range(-1e4, 1e4);
   t.Field("xMotion", &ConfigurableJoint::xMotion);
   t.Field("yMotion", &ConfigurableJoint::yMotion);
   t.Field("zMotion", &ConfigurableJoint::zMotion);

@@ -60,9 +60,9 @@ bool MeshCollider::BuildShape(detail::BuiltShape& out, const glm::vec3& scale) c
 void MeshCollider::Describe(TypeBuilder<MeshCollider>& t) {
   t.Name("MeshCollider");
   DescribeCollider(t);
-  t.Field("vertices", &MeshCollider::vertices);
-  t.Field("triangles", &MeshCollider::triangles);
-  t.Field("convex", &MeshCollider::convex);
+  t.Field("vertices", &MeshCollider::vertices, &MeshCollider::MarkMeshChanged);
+  t.Field("triangles", &MeshCollider::triangles, &MeshCollider::MarkMeshChanged);
+  t.Field("convex", &MeshCollider::convex, &Collider::ShapeChanged);
 }
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/data/content.h"
 #include "engine/data/type_builder.h"
@@ -31,14 +30,24 @@ float PhysicMaterial::Combine(float a, PhysicMaterialCombine ma, float b, Physic
 void PhysicMaterial::Describe(TypeBuilder<PhysicMaterial>& t) {
   t.Name("PhysicMaterial");
   t.Field("name", &PhysicMaterial::name);
-  t.Field("dynamicFriction", &PhysicMaterial::dynamicFriction);
-  t.Field("staticFriction", &PhysicMaterial::staticFriction);
-  t.Field("bounciness", &PhysicMaterial::bounciness);
+  t.Field("dynamicFriction", &PhysicMaterial::dynamicFriction).Range(0, 100);
+  t.Field("staticFriction", &PhysicMaterial::staticFriction).Range(0, 100);
+  t.Field("bounciness", &PhysicMaterial::bounciness).Range(0, 1);
   t.Field("frictionCombine", &PhysicMaterial::frictionCombine);
   t.Field("bounceCombine", &PhysicMaterial::bounceCombine);
 }
 
 std::shared_ptr<PhysicMaterial> PhysicMaterial::Load(Runtime& runtime, const std::string& name) {
+  try {
+    return LoadOrThrow(runtime, name);
+  } catch (const DataError& e) {
+    // Broken data stops the game, wherever the material was asked for.
+    runtime.Fail(e.what());
+    return nullptr;
+  }
+}
+
+std::shared_ptr<PhysicMaterial> PhysicMaterial::LoadOrThrow(Runtime& runtime, const std::string& name) {
   PhysicsSubsystem* physics = runtime.GetSubsystem<PhysicsSubsystem>();
   if (physics)
     if (auto it = physics->materials().find(name); it != physics->materials().end()) return it->second;
@@ -46,17 +55,12 @@ std::shared_ptr<PhysicMaterial> PhysicMaterial::Load(Runtime& runtime, const std
   if (!content || name.empty() || !content->Exists(AssetPath(name))) return nullptr;
   auto material = std::make_shared<PhysicMaterial>();
   material->name = name;
-  try {
-    LoadContext ctx;
-    ctx.file = (content->root() / AssetPath(name)).string();
-    ctx.runtime = &runtime;
-    const Json& doc = content->Document(AssetPath(name));
-    if (!doc.is_object()) ctx.Fail("expected an object of PhysicMaterial fields");
-    ReadFields(SchemaOf<PhysicMaterial>(), material.get(), doc, ctx);
-  } catch (const DataError& e) {
-    Log::Error(e.what());
-    return nullptr;
-  }
+  LoadContext ctx;
+  ctx.file = (content->root() / AssetPath(name)).string();
+  ctx.runtime = &runtime;
+  const Json& doc = content->Document(AssetPath(name));
+  if (!doc.is_object()) ctx.Fail("expected an object of PhysicMaterial fields");
+  ReadFields(SchemaOf<PhysicMaterial>(), material.get(), doc, ctx);
   material->assetName_ = name;
   if (physics) physics->materials()[name] = material;
   return material;
@@ -69,7 +73,11 @@ void Codec<std::shared_ptr<PhysicMaterial>>::Read(std::shared_ptr<PhysicMaterial
   }
   if (j.is_string()) {
     const std::string name = j.get<std::string>();
-    v = ctx.runtime ? PhysicMaterial::Load(*ctx.runtime, name) : nullptr;
+    try {
+      v = ctx.runtime ? PhysicMaterial::LoadOrThrow(*ctx.runtime, name) : nullptr;
+    } catch (const DataError& e) {
+      ctx.Fail(e.what());  // names the file that asked for it too
+    }
     if (!v) ctx.Fail("no physic material \"" + name + "\" (content/" + PhysicMaterial::AssetPath(name) + ")");
     return;
   }

@@ -37,8 +37,11 @@ class PhysicMaterial {
   static constexpr float kStaticSpeed = 0.1f;
 
   // content/physics/NAME.json, kept per runtime so that every reader shares one material; null
-  // when the content has no such file (or it does not read as a material, which is logged).
+  // when the content has no such file. A file that does not read as a material stops the game.
   static std::shared_ptr<PhysicMaterial> Load(Runtime& runtime, const std::string& name);
+  // The same, but broken data throws DataError (naming the file and field) instead of stopping
+  // the game; null still means there is no such file.
+  static std::shared_ptr<PhysicMaterial> LoadOrThrow(Runtime& runtime, const std::string& name);
   static std::string AssetPath(const std::string& name) { return "physics/" + name + ".json"; }
 
   // The asset name this material was loaded under; empty for materials made in code or inline.

@@ -229,7 +229,8 @@ void PhysicsWorld::Impl::SyncCollider(Collider& c) {
     Attach(c, body);
     return;
   }
-  if (!st.body && moved) PlaceOwnObject(c, false);
+  // Statics come here only when they moved or changed (a new centre, say).
+  if (!st.body) PlaceOwnObject(c, false);
   st.seenChanges = changes;
 }
 
@@ -475,11 +476,10 @@ void PhysicsWorld::Impl::SyncWheelVolumes(Rigidbody& rb) {
   const btTransform t = ToBt(st.currentPosition + st.currentRotation * st.com, st.currentRotation);
   st.wheelObject->setWorldTransform(t);
   st.wheelObject->setInterpolationWorldTransform(t);
+  // Only the step's collision pass sees the volumes; it brings their box up to date.
   if (!st.wheelObjectInWorld && st.inWorld) {
     world.addCollisionObject(st.wheelObject.get(), detail::kSensorGroup, btBroadphaseProxy::AllFilter);
     st.wheelObjectInWorld = true;
-  } else if (st.wheelObjectInWorld) {
-    world.updateSingleAabb(st.wheelObject.get());
   }
 }
 
@@ -824,7 +824,7 @@ void PhysicsWorld::Step(float dt, const PhysicsSettings& settings) {
     st.stepForce = ToGlm(b.getTotalForce()) + (st.kinematic ? glm::vec3(0.0f) : ToGlm(b.getGravity()) * rb->mass);
   }
 
-  w.world.updateAabbs();
+  w.world.UpdateBodyAabbs();
   w.ShareLoads();
   detail::WheelContext ctx{&w.world, w.settings, dt};
   for (Rigidbody* rb : w.bodies) {

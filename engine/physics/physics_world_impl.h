@@ -143,6 +143,12 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     for (btCollisionObject* o : Moving())
       if (o->isActive()) updateSingleAabb(o);
   }
+  // Before the wheels' rays: only what they can hit. Triggers and the wheels' volumes are
+  // brought up to date by the step's own pass.
+  void UpdateBodyAabbs() {
+    for (btCollisionObject* o : Moving())
+      if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && o->isActive()) updateSingleAabb(o);
+  }
   void saveKinematicState(btScalar timeStep) override;
 
  private:

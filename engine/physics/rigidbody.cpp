@@ -192,17 +192,17 @@ bool Rigidbody::IsSleeping() const {
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
   t.Name("Rigidbody");
-  t.Field("mass", &Rigidbody::mass);
-  t.Field("drag", &Rigidbody::drag);
-  t.Field("angularDrag", &Rigidbody::angularDrag);
+  t.Field("mass", &Rigidbody::mass).Above(0).Max(1e6);
+  t.Field("drag", &Rigidbody::drag).Range(0, 1e3);
+  t.Field("angularDrag", &Rigidbody::angularDrag).Range(0, 1e3);
   t.Field("isKinematic", &Rigidbody::isKinematic);
   t.Field("useGravity", &Rigidbody::useGravity);
   t.Field("constraints", &Rigidbody::constraints);
-  t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
+  t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity).Range(0, 1e4);
   t.Field("interpolation", &Rigidbody::interpolation);
-  t.Field("centerOfMass", &Rigidbody::centerOfMassOverride);
+  t.Field("centerOfMass", &Rigidbody::centerOfMassOverride).Range(-1e3, 1e3);
   t.Field("automaticCenterOfMass", &Rigidbody::automaticCenterOfMass);
-  t.Field("inertiaTensor", &Rigidbody::inertiaTensorOverride);
+  t.Field("inertiaTensor", &Rigidbody::inertiaTensorOverride).Range(0, 1e9);
   t.Method("WakeUp", &Rigidbody::WakeUp);
   t.Method("Sleep", &Rigidbody::Sleep);
 }

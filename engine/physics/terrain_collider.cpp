@@ -53,10 +53,10 @@ bool TerrainCollider::BuildShape(detail::BuiltShape& out, const glm::vec3& scale
 void TerrainCollider::Describe(TypeBuilder<TerrainCollider>& t) {
   t.Name("TerrainCollider");
   DescribeCollider(t);
-  t.Field("heights", &TerrainCollider::heights);
-  t.Field("resolutionX", &TerrainCollider::resolutionX);
-  t.Field("resolutionZ", &TerrainCollider::resolutionZ);
-  t.Field("size", &TerrainCollider::size);
+  t.Field("heights", &TerrainCollider::heights, &TerrainCollider::MarkHeightsChanged);
+  t.Field("resolutionX", &TerrainCollider::resolutionX, &Collider::ShapeChanged).Range(0, 8193);
+  t.Field("resolutionZ", &TerrainCollider::resolutionZ, &Collider::ShapeChanged).Range(0, 8193);
+  t.Field("size", &TerrainCollider::size, &Collider::ShapeChanged).Range(0, 1e5);
 }
 
 }  // namespace engine

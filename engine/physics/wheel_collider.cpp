@@ -51,17 +51,17 @@ bool WheelCollider::BuildShape(detail::BuiltShape& out, const glm::vec3& scale) 
 void WheelCollider::Describe(TypeBuilder<WheelCollider>& t) {
   t.Name("WheelCollider");
   DescribeCollider(t);
-  t.Field("mass", &WheelCollider::mass);
-  t.Field("radius", &WheelCollider::radius);
-  t.Field("wheelDampingRate", &WheelCollider::wheelDampingRate);
-  t.Field("suspensionDistance", &WheelCollider::suspensionDistance);
-  t.Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance);
+  t.Field("mass", &WheelCollider::mass).Above(0).Max(1e4);
+  t.Field("radius", &WheelCollider::radius).Above(0).Max(10);
+  t.Field("wheelDampingRate", &WheelCollider::wheelDampingRate).Range(0, 1e4);
+  t.Field("suspensionDistance", &WheelCollider::suspensionDistance).Range(0, 10);
+  t.Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance).Range(-10, 10);
   t.Field("suspensionSpring", &WheelCollider::suspensionSpring);
   t.Field("forwardFriction", &WheelCollider::forwardFriction);
   t.Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
-  t.Field("motorTorque", &WheelCollider::motorTorque);
-  t.Field("brakeTorque", &WheelCollider::brakeTorque);
-  t.Field("steerAngle", &WheelCollider::steerAngle);
+  t.Field("motorTorque", &WheelCollider::motorTorque).Range(-1e7, 1e7);
+  t.Field("brakeTorque", &WheelCollider::brakeTorque).Range(0, 1e7);
+  t.Field("steerAngle", &WheelCollider::steerAngle).Range(-90, 90);
 }
 
 // ---- the step ----------------------------------------------------------------------------------
@@ -94,6 +94,21 @@ struct WheelRay : detail::RayCallback {
   }
 };
 
+// What a vehicle's wheel rays may hit: the solid objects, not its own, whose broadphase boxes meet
+// the box around all its rays, in the order the broadphase walks them (the order a ray's own walk
+// meets them). One walk of the broadphase per vehicle rather than one per wheel.
+struct Candidates : btBroadphaseAabbCallback {
+  const Rigidbody* own = nullptr;
+  std::vector<btCollisionObject*> objects;
+  bool process(const btBroadphaseProxy* proxy) override {
+    if ((proxy->m_collisionFilterGroup & ~detail::kSensorGroup) == 0) return true;
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    const ObjectRecord* r = RecordOf(o);
+    if (r && r->kind != Kind::WheelVolumes && !r->trigger && r->body != own) objects.push_back(o);
+    return true;
+  }
+};
+
 struct Ground {
   const btRigidBody* body = nullptr;
   btRigidBody* writable = nullptr;  // dynamic bodies take the tyre's reaction
@@ -123,6 +138,7 @@ struct Scratch {
   std::vector<WheelWork> work;
   std::vector<wheel::TyreRows> rows;
   std::vector<Ground> grounds;
+  Candidates candidates;
 };
 
 wheel::SolverBody SolverOf(const btRigidBody& b) {
@@ -160,6 +176,8 @@ struct WheelFrameAccess {
     float scale = 1.0f, radius = 0.0f, travel = 0.0f, restTravel = 0.0f;
   };
   static Frame Of(const WheelCollider& wc, const BodyState& st);
+  // True when the wheel's frame was made from exactly these inputs.
+  static bool Unchanged(const WheelCollider& wc, const Transform* body, const glm::vec3& bodyScale);
 };
 using WheelFrame = WheelFrameAccess::Frame;
 
@@ -175,14 +193,33 @@ WheelFrame WheelFrameAccess::Of(const WheelCollider& wc, const BodyState& st) {
   return f;
 }
 
+bool WheelFrameAccess::Unchanged(const WheelCollider& wc, const Transform* body, const glm::vec3& bodyScale) {
+  if (wc.chainLength_ < 0 || wc.chainStructure_ != GameObject::structureVersion() || wc.chainCenter_ != wc.center ||
+      wc.chainBodyScale_ != bodyScale)
+    return false;
+  int i = 0;
+  for (const Transform* t = &wc.transform(); t && t != body; t = t->parent(), ++i) {
+    if (i >= wc.chainLength_) return false;
+    const WheelCollider::ChainLink& link = wc.chain_[i];
+    if (link.transform != t || link.position != t->localPosition() || link.rotation != t->localRotation() ||
+        link.scale != t->localScale())
+      return false;
+  }
+  return i == wc.chainLength_;
+}
+
 void PlaceWheels(Rigidbody& rb, BodyState& st) {
   const Transform* bodyTransform = &rb.transform();
   const glm::vec3 bodyScale = glm::abs(bodyTransform->lossyScale());
   for (Collider* c : st.wheels) {
     auto& wc = static_cast<WheelCollider&>(*c);
+    if (WheelFrameAccess::Unchanged(wc, bodyTransform, bodyScale)) continue;
     glm::vec3 p = wc.center, up(0, 1, 0), forward(0, 0, 1);
     float scale = 1.0f;
-    for (const Transform* t = &wc.transform(); t && t != bodyTransform; t = t->parent()) {
+    int length = 0;
+    for (const Transform* t = &wc.transform(); t && t != bodyTransform; t = t->parent(), ++length) {
+      if (length < WheelCollider::kCachedLinks)
+        wc.chain_[length] = {t, t->localPosition(), t->localRotation(), t->localScale()};
       p = t->localPosition() + t->localRotation() * (t->localScale() * p);
       up = t->localRotation() * up;
       forward = t->localRotation() * forward;
@@ -192,6 +229,10 @@ void PlaceWheels(Rigidbody& rb, BodyState& st) {
     wc.bodyUp_ = glm::normalize(up);
     wc.bodyForward_ = glm::normalize(forward);
     wc.bodyScale_ = scale * bodyScale.y;
+    wc.chainLength_ = length <= WheelCollider::kCachedLinks ? length : -1;
+    wc.chainCenter_ = wc.center;
+    wc.chainBodyScale_ = bodyScale;
+    wc.chainStructure_ = GameObject::structureVersion();
   }
 }
 
@@ -273,19 +314,51 @@ void StepWheels(const WheelContext& ctx, Rigidbody& rb, BodyState& st) {
     return gr.solver.PointVelocity(w.point - gr.com);
   };
 
+  // Each wheel's ray runs from a margin above the tyre at full compression to below it at full
+  // extension.
+  struct WheelRaySpan {
+    glm::vec3 from, to;
+    float lead, length;  // from the start to the tyre's top at full compression; the whole ray
+  };
+  const auto rayOf = [](const WheelWork& w) {
+    WheelRaySpan r;
+    r.lead = w.radius + 0.1f * w.radius;
+    r.length = w.travel + 2.0f * r.lead;
+    r.from = w.top + w.up * r.lead;
+    r.to = r.from - w.up * r.length;
+    return r;
+  };
+  if (n > 0) {
+    btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+    for (const WheelWork& w : s.work) {
+      const WheelRaySpan r = rayOf(w);
+      for (const glm::vec3& p : {r.from, r.to}) {
+        low.setMin(ToBt(p));
+        high.setMax(ToBt(p));
+      }
+    }
+    s.candidates.own = &rb;
+    s.candidates.objects.clear();
+    ctx.world->getBroadphase()->aabbTest(low, high, s.candidates);
+  }
+
   // Rays and suspension; the dampers read the velocities from before any wheel acted.
   const wheel::SolverBody before = sb;
   for (std::size_t i = 0; i < n; ++i) {
     WheelWork& w = s.work[i];
     WheelCollider& wc = *w.wheel;
-    const float margin = 0.1f * w.radius;
-    const float length = w.travel + 2.0f * (w.radius + margin);
-    const glm::vec3 from = w.top + w.up * (w.radius + margin);
-    const glm::vec3 to = from - w.up * length;
-    WheelRay ray(ToBt(from), ToBt(to), &rb, settings.CollisionMask(wc.gameObject().layer()));
-    ctx.world->rayTest(ray.from(), ray.to(), ray);
+    const WheelRaySpan span = rayOf(w);
+    WheelRay ray(ToBt(span.from), ToBt(span.to), &rb, settings.CollisionMask(wc.gameObject().layer()));
+    // As the world's ray test would, over the vehicle's candidates: each one the ray's filter
+    // takes, until a hit at the very start.
+    const btTransform rayFrom(btQuaternion::getIdentity(), ray.from()), rayTo(btQuaternion::getIdentity(), ray.to());
+    for (btCollisionObject* o : s.candidates.objects) {
+      if (ray.m_closestHitFraction == 0.0f) break;
+      if (ray.needsCollision(o->getBroadphaseHandle()))
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+    }
     if (!ray.hasHit()) continue;
-    const float distance = ray.m_closestHitFraction * length - (w.radius + margin) - w.radius;
+    const float distance = ray.m_closestHitFraction * span.length - span.lead - w.radius;
     if (distance > w.travel) continue;
     w.grounded = true;
     w.distance = distance;

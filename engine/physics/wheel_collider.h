@@ -90,6 +90,20 @@ class WheelCollider : public Collider {
   // compression, up and forward axes, and the scale applied to its radius and travel.
   glm::vec3 bodyTop_{0.0f}, bodyUp_{0.0f, 1.0f, 0.0f}, bodyForward_{0.0f, 0.0f, 1.0f};
   float bodyScale_ = 1.0f;
+  // What those were made from: the local poses from the wheel up to its body (short chains
+  // only), the centre, the body's scale and the hierarchy's version. The same inputs give the
+  // same frame, so a wheel that stays where it is on its body costs no transform chain.
+  struct ChainLink {
+    const Transform* transform = nullptr;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+  };
+  static constexpr int kCachedLinks = 3;
+  ChainLink chain_[kCachedLinks];
+  int chainLength_ = -1;  // -1: nothing cached
+  glm::vec3 chainCenter_{0.0f}, chainBodyScale_{1.0f};
+  uint64_t chainStructure_ = 0;
 };
 
 }  // namespace engine

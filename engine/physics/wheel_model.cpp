@@ -27,18 +27,18 @@ float WheelFrictionCurve::Peak() const { return std::max(extremumValue, asymptot
 
 void WheelFrictionCurve::Describe(TypeBuilder<WheelFrictionCurve>& t) {
   t.Name("WheelFrictionCurve");
-  t.Field("extremumSlip", &WheelFrictionCurve::extremumSlip);
-  t.Field("extremumValue", &WheelFrictionCurve::extremumValue);
-  t.Field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip);
-  t.Field("asymptoteValue", &WheelFrictionCurve::asymptoteValue);
-  t.Field("stiffness", &WheelFrictionCurve::stiffness);
+  t.Field("extremumSlip", &WheelFrictionCurve::extremumSlip).Above(0).Max(100);
+  t.Field("extremumValue", &WheelFrictionCurve::extremumValue).Range(0, 100);
+  t.Field("asymptoteSlip", &WheelFrictionCurve::asymptoteSlip).Above(0).Max(100);
+  t.Field("asymptoteValue", &WheelFrictionCurve::asymptoteValue).Range(0, 100);
+  t.Field("stiffness", &WheelFrictionCurve::stiffness).Range(0, 100);
 }
 
 void JointSpring::Describe(TypeBuilder<JointSpring>& t) {
   t.Name("JointSpring");
-  t.Field("spring", &JointSpring::spring);
-  t.Field("damper", &JointSpring::damper);
-  t.Field("targetPosition", &JointSpring::targetPosition);
+  t.Field("spring", &JointSpring::spring).Range(0, 1e9);
+  t.Field("damper", &JointSpring::damper).Range(0, 1e9);
+  t.Field("targetPosition", &JointSpring::targetPosition).Range(0, 1);
 }
 
 namespace wheel {

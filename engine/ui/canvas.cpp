@@ -29,27 +29,6 @@ UiRect ScreenBounds(const RectTransform& rt) {
   return r;
 }
 
-void Visit(GameObject& o, const UiRect& parentRect, Inherited state, std::vector<UiNode>* collect) {
-  RectTransform* rt = o.GetComponent<RectTransform>();
-  if (rt) rt->Layout(parentRect);
-  const bool gather = collect && o.activeInHierarchy();
-  if (gather) {
-    if (const CanvasGroup* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
-      state.alpha = g->ignoreParentGroups ? g->alpha : state.alpha * g->alpha;
-      state.blocks = g->ignoreParentGroups ? g->blocksRaycasts : state.blocks && g->blocksRaycasts;
-    }
-    if (Graphic* gr = o.GetComponent<Graphic>(); gr && gr->enabled() && rt)
-      collect->push_back({gr, rt, state.alpha, state.blocks, state.clip});
-    // A mask clips what is below it, not itself.
-    if (rt)
-      if (const RectMask* m = o.GetComponent<RectMask>(); m && m->enabled()) state.clip = state.clip.Intersect(ScreenBounds(*rt));
-  }
-  // A child without a RectTransform sits at its parent's origin with no size.
-  const UiRect rect = rt ? rt->rect() : UiRect{};
-  std::vector<UiNode>* next = gather ? collect : nullptr;
-  for (const auto& child : o.children()) Visit(*child, rect, state, next);
-}
-
 }  // namespace
 
 float Canvas::ScaleFor(glm::vec2 screen) const {
@@ -88,7 +67,43 @@ void Canvas::Layout(glm::vec2 screen, std::vector<UiNode>* collect) {
       root.alpha = g->alpha;
       root.blocks = g->blocksRaycasts;
     }
-  for (const auto& child : gameObject().children()) Visit(*child, rect, root, gather ? collect : nullptr);
+  if (cachedStructure_ != GameObject::structureVersion()) RebuildNodes();
+  // Parents come before their children: each node reads what its parent left in `below`.
+  thread_local std::vector<Inherited> below;
+  thread_local std::vector<UiRect> rects;
+  below.resize(nodes_.size());
+  rects.resize(nodes_.size());
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const Node& n = nodes_[i];
+    const UiRect& parentRect = n.parent < 0 ? rect : rects[static_cast<std::size_t>(n.parent)];
+    Inherited state = n.parent < 0 ? root : below[static_cast<std::size_t>(n.parent)];
+    if (n.rect) n.rect->Layout(parentRect);
+    if (gather && n.object->activeInHierarchy()) {
+      if (n.group && n.group->enabled()) {
+        state.alpha = n.group->ignoreParentGroups ? n.group->alpha : state.alpha * n.group->alpha;
+        state.blocks = n.group->ignoreParentGroups ? n.group->blocksRaycasts : state.blocks && n.group->blocksRaycasts;
+      }
+      if (n.graphic && n.graphic->enabled() && n.rect) collect->push_back({n.graphic, n.rect, state.alpha, state.blocks, state.clip});
+      // A mask clips what is below it, not itself.
+      if (n.rect && n.mask && n.mask->enabled()) state.clip = state.clip.Intersect(ScreenBounds(*n.rect));
+    }
+    below[i] = state;
+    // A child without a RectTransform sits at its parent's origin with no size.
+    rects[i] = n.rect ? n.rect->rect() : UiRect{};
+  }
+}
+
+// GetComponent is a type test per component per node: done once per change of the tree.
+void Canvas::RebuildNodes() {
+  nodes_.clear();
+  const auto add = [&](auto& self, GameObject& o, int parent) -> void {
+    const int index = static_cast<int>(nodes_.size());
+    nodes_.push_back({&o, o.GetComponent<RectTransform>(), o.GetComponent<CanvasGroup>(), o.GetComponent<Graphic>(),
+                      o.GetComponent<RectMask>(), parent});
+    for (const auto& child : o.children()) self(self, *child, index);
+  };
+  for (const auto& child : gameObject().children()) add(add, *child, -1);
+  cachedStructure_ = GameObject::structureVersion();
 }
 
 void Canvas::Describe(TypeBuilder<Canvas>& t) {

@@ -3,6 +3,7 @@
 // that canvas units map to screen pixels (origin bottom-left, centre of the screen at the
 // canvas origin), which makes every UI object's world position a screen position.
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -14,8 +15,10 @@
 
 namespace engine {
 
+class CanvasGroup;
 class GameObject;
 class Graphic;
+class RectMask;
 class RectTransform;
 
 // One graphic of a laid-out canvas, in drawing order, with what the tree above says of it.
@@ -58,8 +61,21 @@ class Canvas : public Component {
   static void Describe(TypeBuilder<Canvas>& t);
 
  private:
+  // The tree below the canvas, parents before children, with each object's UI components.
+  struct Node {
+    GameObject* object;
+    RectTransform* rect;
+    CanvasGroup* group;
+    Graphic* graphic;
+    RectMask* mask;
+    int parent;  // index of the parent node; -1 below the canvas itself
+  };
+  void RebuildNodes();
+
   glm::vec2 size_{1920.0f, 1080.0f};
   float scale_ = 1.0f;
+  std::vector<Node> nodes_;
+  uint64_t cachedStructure_ = ~uint64_t{0};
 };
 
 }  // namespace engine

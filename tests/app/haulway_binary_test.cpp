@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/window_flags.h"
 #include "data/temp_content.h"
@@ -111,6 +114,68 @@ TEST_F(HaulwayBinaryTest, BrokenDataExitsThreeNamingFileObjectAndField) {
                                      "--frames", "1"});
   EXPECT_EQ(missing.code, 3) << missing.output;
   EXPECT_NE(missing.output.find("build.json"), std::string::npos) << missing.output;
+}
+
+// A map small enough to build in a moment: two junctions and the road between them.
+nlohmann::json TinyMap() {
+  return nlohmann::json::parse(R"({
+    "cities": [ { "name": "Here", "number": 0, "center": [0, 0], "radius": 50 } ],
+    "roads": { "profiles": { "street": { "lanes": 1, "laneWidth": 3.5 } },
+               "nodes": { "A": [-100, 0], "B": [100, 0] },
+               "edges": [ { "from": "A", "to": "B" } ] },
+    "terrain": { "origin": [-200, -10, -200], "size": [400, 40, 400], "heightResolution": 33, "alphamapResolution": 32,
+                 "layers": [ { "texture": "asphalt" }, { "texture": "sand" }, { "texture": "grass" } ] },
+    "scenery": { "trees": { "clumps": 0 } } })");
+}
+
+TEST_F(HaulwayBinaryTest, BrokenGameDataStopsTheGameWithExitThree) {
+  const std::string mapScene = R"({ "objects": [ { "name": "World", "components": [ { "type": "MapBuilder" } ] } ] })";
+  const struct {
+    const char* name;
+    std::function<void(nlohmann::json&)> breakMap;  // null: the scene alone is broken
+    std::string scene;
+    int code;
+    std::vector<std::string> mention;
+  } cases[] = {
+      {"the tiny map builds", [](nlohmann::json&) {}, mapScene, 0, {}},
+      {"a zero-length edge", [](nlohmann::json& m) { m["roads"]["nodes"]["B"] = {-100, 0}; }, mapScene, 3,
+       {"map.json", "roads.edges[0]", "edge A-B", "same place"}},
+      {"a node at [1e30, -1e30]", [](nlohmann::json& m) { m["roads"]["nodes"]["A"] = {1e30, -1e30}; }, mapScene, 3,
+       {"map.json", "roads.nodes.A", "out of range"}},
+      {"a city radius of 1e9", [](nlohmann::json& m) { m["cities"][0]["radius"] = 1e9; }, mapScene, 3,
+       {"map.json", "cities[0].radius", "out of range"}},
+      {"an edge to a missing node", [](nlohmann::json& m) { m["roads"]["edges"][0]["to"] = "C"; }, mapScene, 3,
+       {"map.json", "no node \"C\""}},
+      {"lanes: 0", [](nlohmann::json& m) { m["roads"]["profiles"]["street"]["lanes"] = 0; }, mapScene, 3,
+       {"map.json", "roads.profiles.street.lanes"}},
+      {"the map not an object", [](nlohmann::json& m) { m = 3; }, mapScene, 3, {"map.json", "expected an object"}},
+      {"a vehicle without its four main wheels", nullptr,
+       R"({ "objects": [ { "name": "Truck", "components": [ { "type": "Rigidbody", "mass": 9000 },
+                                                             { "type": "VehicleController" } ] } ] })",
+       3, {"/Truck", "needs its four main wheel colliders"}},
+      {"children nested 3,000 deep", nullptr,
+       [] {
+         std::string open, close;
+         for (int i = 0; i < 3000; ++i) {
+           open += std::string(i ? ", \"children\": [" : "") + R"({ "name": "N")";
+           close += i ? "]}" : "}";
+         }
+         return R"({ "objects": [ )" + open + close + " ] }";
+       }(),
+       3, {"main.scene.json", "nested deeper than 256"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempContent content;
+    content.Write("build.json", R"({ "scenes": ["main"] })");
+    content.Scene("main", c.scene);
+    nlohmann::json map = TinyMap();
+    if (c.breakMap) c.breakMap(map);
+    content.Write("world/map.json", map.dump());
+    const Result r = RunHaulway({"--headless", "--content", content.Path().string(), "--data-dir", DataDir(), "--frames", "3"});
+    EXPECT_EQ(r.code, c.code) << r.output;
+    for (const std::string& m : c.mention) EXPECT_NE(r.output.find(m), std::string::npos) << "no \"" << m << "\" in:\n" << r.output;
+  }
 }
 
 TEST_F(HaulwayBinaryTest, HeadlessRunsAndCommandLineErrors) {

@@ -190,6 +190,79 @@ TEST_F(MalformedDataTest, EachCaseFailsWithOneErrorNamingFileObjectAndField) {
   }
 }
 
+// A scene of one object "A" with these components.
+std::string WithComponents(const std::string& components) {
+  return R"({ "objects": [ { "name": "A", "components": [ )" + components + " ] } ] }";
+}
+
+// Objects "N" nested `depth` deep.
+std::string NestedObjects(int depth) {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += std::string(i ? ", \"children\": [ " : "") + R"({ "name": "N")";
+  for (int i = 0; i < depth; ++i) text += i + 1 < depth ? " } ]" : " }";
+  return R"({ "objects": [ )" + text + " ] }";
+}
+
+// A Probe whose list field holds an array `depth` deep.
+std::string DeepField(int depth) {
+  return WithComponents(R"({ "type": "Probe", "ids": )" + std::string(static_cast<std::size_t>(depth), '[') +
+                        std::string(static_cast<std::size_t>(depth), ']') + " }");
+}
+
+TEST_F(MalformedDataTest, DeepNestingAndPhysicalValuesOutOfRangeFailTheSameWay) {
+  dir_.Prefab("heavy", R"({ "name": "Heavy", "components": [ { "type": "Rigidbody", "mass": -1 } ] })");
+  dir_.Write("physics/sticky.json", R"({ "dynamicFriction": "high" })");
+  dir_.Write("physics/bouncy.json", R"({ "bounciness": 3 })");
+  const struct {
+    const char* name;
+    std::string scene;
+    std::vector<std::string> mention;
+  } cases[] = {
+      {"children nested 3,000 deep", NestedObjects(3000), {"nested deeper than 256"}},
+      {"children nested 65 deep", NestedObjects(65), {"/N/N/N", "objects nest deeper than 64"}},
+      {"a field with a 10,000-deep array", DeepField(10000), {"nested deeper than 256"}},
+      {"a field nested 33 deep", DeepField(33), {"/A:", "Probe.ids", "nested deeper than 32"}},
+      {"mass 1e38", WithComponents(R"({ "type": "Rigidbody", "mass": 1e38 })"),
+       {"/A:", "Rigidbody.mass", "1e+38 is out of range: expected > 0 and <= 1e+06"}},
+      {"mass 0", WithComponents(R"({ "type": "Rigidbody", "mass": 0 })"), {"Rigidbody.mass", "0 is out of range: expected > 0"}},
+      {"mass -9000", WithComponents(R"({ "type": "Rigidbody", "mass": -9000 })"), {"Rigidbody.mass", "-9000 is out of range"}},
+      {"box size [-1, 0, 1e30]", WithComponents(R"({ "type": "BoxCollider", "size": [-1, 0, 1e30] })"),
+       {"BoxCollider.size", "-1 is out of range: expected >= 0"}},
+      {"box size [1, 0, 1e30]", WithComponents(R"({ "type": "BoxCollider", "size": [1, 0, 1e30] })"),
+       {"BoxCollider.size", "1e+30 is out of range"}},
+      {"centre of mass 1e30", WithComponents(R"({ "type": "Rigidbody", "centerOfMass": [0, 1e30, 0] })"),
+       {"Rigidbody.centerOfMass", "1e+30 is out of range"}},
+      {"wheel radius 0", WithComponents(R"({ "type": "WheelCollider", "radius": 0 })"),
+       {"WheelCollider.radius", "0 is out of range: expected > 0"}},
+      {"wheel radius -1", WithComponents(R"({ "type": "WheelCollider", "radius": -1 })"), {"WheelCollider.radius", "-1"}},
+      {"suspension spring below 0", WithComponents(R"({ "type": "WheelCollider", "suspensionSpring": { "spring": -5 } })"),
+       {"WheelCollider.suspensionSpring.spring", "-5 is out of range"}},
+      {"a prefab with a bad mass", R"({ "objects": [ { "name": "A", "prefab": "heavy" } ] })",
+       {"/A:", "heavy.prefab.json", "/Heavy:", "Rigidbody.mass", "-1 is out of range"}},
+      {"an inline physic material field of the wrong type",
+       WithComponents(R"({ "type": "BoxCollider", "sharedMaterial": { "staticFriction": "x" } })"),
+       {"BoxCollider.sharedMaterial.staticFriction", "expected a number"}},
+      {"a physic material file field of the wrong type", WithComponents(R"({ "type": "BoxCollider", "sharedMaterial": "sticky" })"),
+       {"BoxCollider.sharedMaterial", "sticky.json", "dynamicFriction", "expected a number, got \"high\""}},
+      {"a physic material file out of range", WithComponents(R"({ "type": "BoxCollider", "sharedMaterial": "bouncy" })"),
+       {"bouncy.json", "bounciness", "3 is out of range: expected >= 0 and <= 1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Scene("bad", c.scene);
+    ExpectFails("bad", c.mention);
+  }
+  // Right at the limits, a scene loads.
+  dir_.Scene("bad", NestedObjects(64));
+  engine::Runtime rt;
+  haulway_test::UseContent(rt, dir_.Path());
+  ASSERT_TRUE(haulway_test::LoadNow(rt, "bad"));
+  EXPECT_FALSE(rt.quitRequested()) << rt.failure();
+  std::string deepest = "/N";
+  for (int i = 1; i < 64; ++i) deepest += "/N";
+  EXPECT_TRUE(rt.Find(deepest));
+}
+
 TEST_F(MalformedDataTest, MissingSceneFileFails) { ExpectFails("absent", {"no such scene file"}); }
 
 TEST_F(MalformedDataTest, SceneOutsideTheBuildOrderFails) {

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/data/engine_types.h"
+#include "engine/app/engine_types.h"
 #include "engine/host/host.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/ui/rect_transform.h"
@@ -30,6 +30,7 @@ struct Hub {
     engine::Log::SetEcho(false);
     engine::RegisterEngineTypes();
     game::RegisterGameTypes();
+    rt.SetPrefs(engine::PrefStore::InMemory());
     scene = &rt.scenes().CreateScene(sceneName);
     if (withPlayer) {
       player = scene->CreateObject("Truck0");

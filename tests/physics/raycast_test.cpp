@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/messages.h"
+#include "engine/data/registry.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics_types.h"
 #include "engine/physics/terrain_collider.h"
 #include "physics/physics_test.h"
 
@@ -156,6 +159,48 @@ TEST_F(RaycastTest, ChangesToAStaticColliderThatStaysPutReachQueriesAtTheNextSte
     if (any) {
       EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
     }
+  }
+}
+
+TEST_F(RaycastTest, RegistryWritesToAStaticColliderReachQueriesAtTheNextStep) {
+  // What scene data, a scenario's `set` and the host write: no move, no call from code.
+  struct Case {
+    const char* name;
+    const char* type;  // the collider added to a resting object at (x, 1, 10)
+    const char* field;
+    const char* value;
+    glm::vec3 origin, direction;  // from the object's x
+    float before, after;          // ray distances; < 0: no hit
+  };
+  const Case cases[] = {
+      {"a box's size", "BoxCollider", "size", "1 1 5", {0, 1, 0}, {0, 0, 1}, 9.5f, 7.5f},
+      {"a box's centre", "BoxCollider", "center", "0 0 -2", {0, 1, 0}, {0, 0, 1}, 9.5f, 7.5f},
+      {"a box made a trigger", "BoxCollider", "isTrigger", "true", {0, 1, 0}, {0, 0, 1}, 9.5f, -1.0f},
+      {"a sphere's radius", "SphereCollider", "radius", "2", {0, 1, 0}, {0, 0, 1}, 9.5f, 8.0f},
+      {"a capsule's height", "CapsuleCollider", "height", "4", {0, 10, 10}, {0, -1, 0}, 8.0f, 7.0f},
+  };
+  engine::RegisterPhysicsTypes();
+  float x = 200.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    x += 20.0f;
+    engine::GameObject* o = scene.CreateObject(c.name);
+    o->transform().SetPosition({x, 1, 10});
+    o->SetLayer(8);
+    const engine::ComponentType* type = engine::Registry::Global().Find(c.type);
+    ASSERT_NE(type, nullptr);
+    auto* collider = static_cast<engine::Collider*>(o->AddComponent(*type));
+    Steps(1);
+    const auto distance = [&] {
+      engine::RaycastHit hit;
+      const bool any = engine::Physics::Raycast(rt, c.origin + glm::vec3(x, 0, 0), c.direction, hit, 100, 1u << 8,
+                                                engine::QueryTriggerInteraction::Ignore);
+      return any ? hit.distance : -1.0f;
+    };
+    EXPECT_NEAR(distance(), c.before, 1e-3f);
+    engine::SetFieldFromText(*collider, c.field, c.value);
+    Steps(1);
+    EXPECT_NEAR(distance(), c.after, 1e-3f);
   }
 }
 

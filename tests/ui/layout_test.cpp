@@ -2,7 +2,12 @@
 // 2400 x 1080 matching the width (scale 1.25, canvas 1920 x 864 units, centred at 1200, 540).
 // Expected rects are in screen pixels, worked by hand from the formulas in rect_transform.h.
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/ui/canvas_group.h"
 #include "ui/ui_test_support.h"
 
 namespace haulway_test {
@@ -140,6 +145,48 @@ TEST_F(UiTest, OffsetsAndSizeEditTheSameRect) {
   rt->SetSize({1000, 500});  // with the anchors still stretched
   ui->Layout();
   ExpectNear(rt->size(), {1000, 500}, 1e-3f, "size");
+}
+
+// The canvas keeps what it found on each object between layouts: every edit of the tree or of
+// its components shows at the next layout.
+TEST_F(UiTest, LayoutFollowsEditsOfTheTreeBetweenLayouts) {
+  engine::GameObject* canvas = MakeCanvas();
+  engine::GameObject* a = Panel(canvas, "A");
+  engine::GameObject* b = Panel(canvas, "B");
+  engine::GameObject* c = Rect(canvas, "C", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50}});
+  // Each graphic in drawing order as "name alpha", with "+clip" when a mask above clips it.
+  const auto drawn = [&] {
+    std::vector<engine::UiNode> nodes;
+    canvas->GetComponent<engine::Canvas>()->Layout({1920, 1080}, &nodes);
+    std::string out;
+    for (const engine::UiNode& n : nodes) {
+      char alpha[16];
+      std::snprintf(alpha, sizeof alpha, "%.2g", n.alpha);
+      out += n.graphic->gameObject().name() + " " + alpha + (n.clip.enabled ? "+clip" : "") + ";";
+    }
+    return out;
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> edit;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"as built", [] {}, "A 1;B 1;"},
+      {"an image added", [&] { c->AddComponent<engine::Image>(); }, "A 1;B 1;C 1;"},
+      {"reparented", [&] { b->transform().SetParent(&c->transform()); }, "A 1;C 1;B 1;"},
+      {"moved first among siblings", [&] { c->transform().SetSiblingIndex(0); }, "C 1;B 1;A 1;"},
+      {"a group added", [&] { c->AddComponent<engine::CanvasGroup>()->alpha = 0.5f; }, "C 0.5;B 0.5;A 1;"},
+      {"a mask added", [&] { c->AddComponent<engine::RectMask>(); }, "C 0.5;B 0.5+clip;A 1;"},
+      {"an image marked for removal", [&] { rt.Destroy(a->GetComponent<engine::Image>()); }, "C 0.5;B 0.5+clip;"},
+      {"an object removed", [&] { rt.DestroyImmediate(b); }, "C 0.5;"},
+      {"an object added", [&] { Panel(canvas, "D"); }, "C 0.5;D 1;"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.edit();
+    EXPECT_EQ(drawn(), step.expected);
+  }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct BrokenCase {
   const char* message;
 };
 
-TEST(Setup, ABrokenSetUpIsReportedAndTheVehicleStaysPut) {
+TEST(Setup, ABrokenSetUpIsReportedStopsTheGameAndTheVehicleStaysPut) {
   const BrokenCase cases[] = {
       {"no body", [](VehicleController& v) { v.runtime().Destroy(v.GetComponent<engine::Rigidbody>()); },
        "has no Rigidbody"},
@@ -40,6 +40,7 @@ TEST(Setup, ABrokenSetUpIsReportedAndTheVehicleStaysPut) {
     EXPECT_FALSE(v->enabled());
     EXPECT_NE(engine::Log::Joined().find(c.message), std::string::npos) << engine::Log::Joined();
     EXPECT_NE(engine::Log::Joined().find("it will not drive"), std::string::npos);
+    EXPECT_EQ(v->runtime().exitCode(), 3) << "broken set-up data stops the game";
     EXPECT_FALSE(v->engineRunning);
   }
 }

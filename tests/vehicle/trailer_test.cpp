@@ -116,14 +116,16 @@ TEST_F(TrailerTest, FirstShowingTakesTheCentreOfMassOfTheVariant) {
 TEST_F(TrailerTest, ReversingFromRestMakesTheTrailerLightAndItsWheelsRollFree) {
   const Rig r = Coupled({-600, 0.1f, -700});
   ASSERT_LT(r.controller->speed, 3.0f);
-  EXPECT_FLOAT_EQ(r.trailerBody->mass, game::TrailerController::kMass) << "without the game controller's sign";
+  const float loaded = r.trailerController->mass;
+  EXPECT_FLOAT_EQ(loaded, r.hitch->loaderMasses.at(0)) << "the variant's cargo";
+  EXPECT_FLOAT_EQ(r.trailerBody->mass, loaded) << "without the game controller's sign";
   bool& shown = r.trailerController->reverseIndicatorShown;
   shown = true;
   world.Frames(1);
   EXPECT_FLOAT_EQ(r.trailerBody->mass, game::TrailerController::kReversingMass);
   shown = false;
   world.Frames(1);
-  EXPECT_FLOAT_EQ(r.trailerBody->mass, game::TrailerController::kMass);
+  EXPECT_FLOAT_EQ(r.trailerBody->mass, loaded);
 
   // Moving at a speed of 3 or more, the sign does not lighten the trailer.
   shown = true;
@@ -135,7 +137,7 @@ TEST_F(TrailerTest, ReversingFromRestMakesTheTrailerLightAndItsWheelsRollFree) {
   });
   ASSERT_GE(r.controller->speed, 3.0f);
   EXPECT_EQ(lightAtSpeed, 0);
-  EXPECT_FLOAT_EQ(r.trailerBody->mass, game::TrailerController::kMass);
+  EXPECT_FLOAT_EQ(r.trailerBody->mass, loaded);
   for (const auto& w : r.trailerController->wheelColliders) EXPECT_FLOAT_EQ(w->motorTorque, 1.0f);
   r.controller->gasInput = 0.7f;
   world.Frames(1);

@@ -179,6 +179,10 @@ TEST_F(VehicleParametersTest, BrokenDataIsRefusedNamingTheFileAndField) {
       {R"({"totalGears": 1})", "gearSpeed has 0 entries for 1 gears"},
       {R"({"base": 5})", "expected the name of a vehicle parameter file"},
       {R"(12)", "expected vehicle parameters"},
+      {R"({"base": "car", "engineTorque": -5})", "engineTorque\": -5 is out of range: expected >= 0"},
+      {R"({"base": "car", "wheelColliderTemplate": {"mass": 0}})", "wheelColliderTemplate.mass\": 0 is out of range"},
+      {R"({"base": "car", "steerAngle": 1e30})", "steerAngle\": 1e+30 is out of range"},
+      {R"({"base": "car", "gearSpeed": [10, 1e38]})", "gearSpeed[1]\": 1e+38 is out of range"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);

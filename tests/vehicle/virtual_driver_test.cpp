@@ -238,6 +238,50 @@ TEST(VirtualDriver, ARouteWithoutPointsOrNoPlayerVehicleIsRefused) {
   EXPECT_EQ(v->GetComponent<VirtualDriver>()->maxSpeed, 30.0f);
 }
 
+// The driver joins a route from where the truck stands: beside it mid-way it takes the nearest
+// stretch ahead and drives on from there; too far off, or facing against every stretch, it is
+// refused with the reason.
+TEST(VirtualDriver, JoinsARouteFromBesideItMidWayOrSaysWhyItCannot) {
+  struct Case {
+    const char* name;
+    glm::vec2 at;
+    float heading;        // degrees, 0 along the route (+z)
+    float startProgress;  // metres along the route it starts from; < 0: refused
+    const char* why;
+  };
+  const Case cases[] = {
+      {"on the route's start", {0.0f, 0.0f}, 0.0f, 0.0f, ""},
+      {"a lane over, half way", {4.0f, 150.0f}, 0.0f, 150.0f, ""},
+      {"beside the road, turned a little", {-10.0f, 200.0f}, 20.0f, 200.0f, ""},
+      {"a block away", {40.0f, 150.0f}, 0.0f, -1.0f, "40 m from its nearest stretch"},
+      {"on it, facing the other way", {0.0f, 150.0f}, 180.0f, -1.0f, "no stretch runs its way"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VehicleWorld w;
+    engine::GameObject* route = RouteDrawing({0.0f, 0.0f}, 0.0f).Straight(400).Build(w);
+    VehicleController* v = w.Truck({c.at.x, 0.0f, c.at.y}, engine::Euler(0.0f, c.heading, 0.0f),
+                                   [](VehicleController& t) { t.mobileController = false; });
+    w.Run(2.5, {}, kFrame);
+    ASSERT_TRUE(v->engineRunning);
+    std::string why;
+    VirtualDriver* driver = VirtualDriver::Drive(w.rt, *route, 40.0f, &why);
+    if (c.startProgress < 0.0f) {
+      EXPECT_EQ(driver, nullptr);
+      EXPECT_NE(why.find("cannot join the route"), std::string::npos) << why;
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+      continue;
+    }
+    ASSERT_NE(driver, nullptr) << why;
+    w.Run(0.1, {}, kFrame);
+    // Progress is the rear axle's, a little behind the truck's origin.
+    EXPECT_NEAR(driver->progress, c.startProgress - 2.0f, 3.0f);
+    w.Run(12.0, {}, kFrame);
+    EXPECT_GT(driver->progress, c.startProgress + 40.0f);
+    EXPECT_LT(driver->offRoute, 1.0f) << "on the line";
+  }
+}
+
 // ---- the commands in the real binary ----
 
 struct BinaryRun {

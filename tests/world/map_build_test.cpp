@@ -112,7 +112,7 @@ TEST_F(MapBuild, BuildsTheSceneLayoutWithoutErrors) {
 TEST_F(MapBuild, GroundIsFlatAsphaltUnderEveryRoad) {
   engine::Terrain* terrain = engine::Terrain::Active(*scene_);
   ASSERT_NE(terrain, nullptr);
-  const auto samples = RoadSamples(*builder_->roads(), world::RiversFromJson(map_test::Map()));
+  const auto samples = RoadSamples(*builder_->roads(), world::RiversOf(map_test::Data()));
   ASSERT_GT(samples.size(), 5000u);
   int bumps = 0, notAsphalt = 0;
   for (glm::vec2 p : samples) {
@@ -133,7 +133,7 @@ TEST_F(MapBuild, GroundIsFlatAsphaltUnderEveryRoad) {
 }
 
 TEST_F(MapBuild, BridgeDeckCarriesTheRoadOverTheCarvedRiver) {
-  const auto rivers = world::RiversFromJson(map_test::Map());
+  const auto rivers = world::RiversOf(map_test::Data());
   ASSERT_EQ(rivers.size(), 1u);
   const world::River& river = rivers[0];
   const glm::vec3 centre{river.bridgeCenter.x, 0.0f, river.bridgeCenter.y};

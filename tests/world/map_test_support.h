@@ -9,6 +9,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "world/map_data.h"
+
 namespace map_test {
 
 inline std::filesystem::path ContentDir() { return HAULWAY_CONTENT_DIR; }
@@ -22,6 +24,11 @@ inline nlohmann::json ReadJson(const std::filesystem::path& path) {
 inline const nlohmann::json& Map() {
   static const nlohmann::json map = ReadJson(ContentDir() / "world/map.json");
   return map;
+}
+
+inline const world::MapData& Data() {
+  static const world::MapData data = world::ReadMap(Map());
+  return data;
 }
 
 inline const nlohmann::json& Markers() {

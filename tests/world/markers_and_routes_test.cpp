@@ -19,7 +19,7 @@ namespace {
 using map_test::Ground;
 
 const world::RoadNetwork& Net() {
-  static const world::RoadNetwork net = world::RoadNetwork::FromJson(map_test::Map());
+  static const world::RoadNetwork net = world::RoadNetwork::FromJson(map_test::Map()["roads"]);
   return net;
 }
 

@@ -133,7 +133,7 @@ TEST(RoadNetwork, LanePointsRunOnTheRightOfTravel) {
 }
 
 TEST(RoadNetwork, RealMapJoinsEveryCityAndKeepsItsProfilesRadii) {
-  const RoadNetwork net = RoadNetwork::FromJson(map_test::Map());
+  const RoadNetwork net = RoadNetwork::FromJson(map_test::Map()["roads"]);
   const nlohmann::json& cities = map_test::Map()["cities"];
   ASSERT_EQ(cities.size(), 4u);
   // A node of each city: the one nearest its centre.

@@ -18,6 +18,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "world/map_data.h"
 #include "world/road_network.h"
 #include "world/scenery.h"
 
@@ -52,6 +53,9 @@ nlohmann::json TestMap() {
   for (int i = 0; i < 4; ++i)
     map["cities"].push_back(
         {{"name", cities[i]}, {"number", i}, {"center", {centres[i].x, centres[i].y}}, {"radius", 220}});
+  map["terrain"] = {{"origin", {-400, -10, -400}},
+                    {"size", {1700, 80, 1700}},
+                    {"layers", {{{"texture", "asphalt"}}, {{"texture", "sand"}}, {{"texture", "grass"}}}}};
   map["scenery"] = {{"trees", {{"clumps", 60}}}, {"mapHalfSize", 700}};
   // The towns dress as the game's cities do: their styles come from the real map file.
   std::ifstream real(std::string(HAULWAY_CONTENT_DIR) + "/world/map.json");
@@ -59,13 +63,15 @@ nlohmann::json TestMap() {
   return map;
 }
 
+SceneryConfig ConfigOf(const nlohmann::json& map) { return ReadSceneryConfig(ReadMap(map)); }
+
 class SceneryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     engine::Log::SetEcho(false);
     map_ = new nlohmann::json(TestMap());
-    roads_ = new RoadNetwork(RoadNetwork::FromJson(*map_));
-    config_ = new SceneryConfig(ReadSceneryConfig(*map_));
+    roads_ = new RoadNetwork(RoadNetwork::FromJson((*map_)["roads"]));
+    config_ = new SceneryConfig(ConfigOf(*map_));
     plan_ = new SceneryPlan(PlanScenery(*config_, Clearance(), RoadLines(*roads_)));
   }
   static void TearDownTestSuite() {
@@ -184,7 +190,7 @@ TEST_F(SceneryTest, CollidersCoverEveryPartAndNoMore) {
 }
 
 TEST_F(SceneryTest, SameMapGivesTheSameLayoutAndAnotherSeedAnother) {
-  const SceneryPlan again = PlanScenery(ReadSceneryConfig(*map_), Clearance(), RoadLines(*roads_));
+  const SceneryPlan again = PlanScenery(ConfigOf(*map_), Clearance(), RoadLines(*roads_));
   ASSERT_EQ(again.buildings.size(), plan_->buildings.size());
   ASSERT_EQ(again.trees.size(), plan_->trees.size());
   for (std::size_t i = 0; i < again.buildings.size(); ++i) {
@@ -196,7 +202,7 @@ TEST_F(SceneryTest, SameMapGivesTheSameLayoutAndAnotherSeedAnother) {
 
   nlohmann::json other = *map_;
   other["scenery"]["seed"] = 7;
-  const SceneryPlan changed = PlanScenery(ReadSceneryConfig(other), Clearance(), RoadLines(*roads_));
+  const SceneryPlan changed = PlanScenery(ConfigOf(other), Clearance(), RoadLines(*roads_));
   ASSERT_FALSE(changed.trees.empty());
   EXPECT_NE(changed.trees.front().position, plan_->trees.front().position);
 }
@@ -244,7 +250,7 @@ TEST_F(SceneryTest, MapDataOverridesTheDefaults) {
   nlohmann::json m = *map_;
   m["scenery"]["cities"]["Vienna"] = {
       {"landmark", "dome"}, {"facades", {"#ff0000"}}, {"density", 0.0}, {"height", {8, 9}}};
-  const SceneryConfig cfg = ReadSceneryConfig(m);
+  const SceneryConfig cfg = ConfigOf(m);
   const CityStyle& vienna = cfg.cities[1];
   ASSERT_EQ(vienna.name, "Vienna");
   EXPECT_EQ(vienna.landmark, LandmarkKind::Dome);
@@ -300,7 +306,7 @@ TEST_F(SceneryTest, WholeMapBuildsIntoFewStaticMeshes) {
   engine::Runtime rt;
   engine::Scene& scene = rt.scenes().CreateScene("scenery");
   engine::GameObject* root = scene.CreateObject("Scenery");
-  BuildScenery(*root, *map_, *roads_);
+  BuildScenery(*root, ReadMap(*map_), *roads_);
   int renderers = 0, trunks = 0, buildings = 0, landmarks = 0;
   root->ForEachInSubtree([&](engine::GameObject& o) {
     if (o.GetComponent<engine::MeshRenderer>()) ++renderers;
