@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/type_builder.h"
 #include "engine/math/rotation.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "vehicle/ai_traffic_car.h"
@@ -37,6 +38,13 @@ float ToSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b) {
   const float len2 = glm::dot(ab, ab);
   const float t = len2 > 1e-6f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
   return glm::length(ap - ab * t);
+}
+
+// Distance on the ground plane from p to a box collider, 0 inside; the box is taken upright.
+float ToBox(const glm::vec3& p, const engine::BoxCollider& box) {
+  const glm::vec3 local = box.transform().InverseTransformPoint(p) - box.center;
+  const glm::vec3 out = glm::max(glm::abs(local) - box.size * 0.5f, glm::vec3(0.0f));
+  return std::hypot(out.x, out.z);
 }
 
 }  // namespace
@@ -146,7 +154,37 @@ void TrafficSpawner::PutBack(Car& car) {
   ++recovered;
 }
 
+void TrafficSpawner::Clear() {
+  for (auto& car : cars_)
+    if (car.object) runtime().Destroy(car.object.get());
+  cars_.clear();
+  spawned = 0;
+  driving = 0;
+}
+
+void TrafficSpawner::WatchPlayer(const engine::GameObject& player) {
+  // Beyond this no car can touch a rig of trailer length; the boxes are looked up only when one is near.
+  constexpr float kNear = 30.0f;
+  const glm::vec3 at = player.transform().position();
+  std::vector<engine::BoxCollider*> boxes;
+  for (const Car& car : cars_) {
+    if (car.frozen || !car.object) continue;
+    const glm::vec3 p = car.object->transform().position();
+    if (glm::length(Flat(p - at)) > kNear) continue;
+    if (boxes.empty()) boxes = player.GetComponentsInChildren<engine::BoxCollider>();
+    float nearest = 1e9f;
+    for (const engine::BoxCollider* box : boxes)
+      if (box->isActiveAndEnabled() && !box->isTrigger) nearest = std::min(nearest, ToBox(p, *box));
+    nearestToPlayer = std::min(nearestToPlayer, nearest);
+    if (nearest <= 0.0f) ++throughPlayer;
+  }
+}
+
 void TrafficSpawner::Update() {
+  if (!traffic) {
+    if (!cars_.empty()) Clear();
+    return;
+  }
   const engine::GameObject* player = runtime().FindWithTag("Player");
   const glm::vec3 eye = player ? player->transform().position() : glm::vec3(0.0f);
   const auto* playerVehicle = player ? player->GetComponent<VehicleController>() : nullptr;
@@ -188,6 +226,7 @@ void TrafficSpawner::Update() {
     }
     if (lost && distance > hiddenDistance) PutBack(car);
   }
+  if (player) WatchPlayer(*player);
 }
 
 void TrafficSpawner::Describe(engine::TypeBuilder<TrafficSpawner>& t) {
@@ -207,11 +246,14 @@ void TrafficSpawner::Describe(engine::TypeBuilder<TrafficSpawner>& t) {
   t.Field("activeDistance", &S::activeDistance);
   t.Field("hiddenDistance", &S::hiddenDistance);
   t.Field("offRouteDistance", &S::offRouteDistance);
+  t.Field("traffic", &S::traffic);
   t.Field("spawned", &S::spawned);
   t.Field("driving", &S::driving);
   t.Field("recovered", &S::recovered);
   t.Field("longestWithoutWaypoint", &S::longestWithoutWaypoint);
   t.Field("broken", &S::broken);
+  t.Field("nearestToPlayer", &S::nearestToPlayer);
+  t.Field("throughPlayer", &S::throughPlayer);
 }
 
 }  // namespace game

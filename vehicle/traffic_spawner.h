@@ -42,6 +42,9 @@ class TrafficSpawner : public engine::Component {
   float activeDistance = 600.0f;   // metres from the player within which traffic drives
   float hiddenDistance = 150.0f;   // a car is put back only this far from the player
   float offRouteDistance = 40.0f;  // metres from its route that count as lost
+  // Cleared, the roads empty on the next frame and stay empty: for drives that test the roads,
+  // not the traffic (a scenario can only write a field once the scene has started).
+  bool traffic = true;
 
   // State, readable from scenarios.
   int spawned = 0;
@@ -49,6 +52,11 @@ class TrafficSpawner : public engine::Component {
   int recovered = 0;
   float longestWithoutWaypoint = 0.0f;  // seconds, the most any driving car went without reaching a waypoint
   int broken = 0;                       // cars seen with a position that is not a number or under the ground
+  // The player's rig seen from above, as its box colliders cover it: the nearest any driving car's
+  // position came to it (metres, 0 inside) and how often a car's position lay inside it (a car
+  // that drove into or through the player).
+  float nearestToPlayer = 1e9f;
+  int throughPlayer = 0;
 
   void Start() override;
   void Update() override;
@@ -68,6 +76,8 @@ class TrafficSpawner : public engine::Component {
 
  private:
   void Freeze(Car& car, bool frozen);
+  void Clear();
+  void WatchPlayer(const engine::GameObject& player);
   void PutBack(Car& car);
   float GroundAt(const glm::vec3& p) const;
   std::vector<Car> cars_;
