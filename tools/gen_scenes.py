@@ -8,7 +8,7 @@ across so that a thumb hits them on a phone. Run tools/gen_scenes.py after chang
 import json
 import os
 
-from scenes import drive_controls, jobs, menus
+from scenes import drive_controls, jobs, menus, traffic
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
@@ -348,6 +348,7 @@ def play_one():
                          "shadowStrength": 0.85}]},
         {"name": "World", "components": [{"type": "MapBuilder", "map": "world/map"}]},
         {"name": "Markers", "prefab": "world/markers"},
+        traffic.spawner(),
     ]
     jobs.play_one(objects)
     for i in range(5):

@@ -715,6 +715,39 @@ def car(key):
     ]
     return obj(name, layer="Traffic", comps=comps, children=children)
 
+# Underrun guards: low bars at the rear and sides of the tractor and the trailer, so that a car
+# (whose obstacle rays and bumpers sit lower than the chassis) sees and strikes the rig instead of
+# passing under it. Thin, off the "Wheel" layer and clear of the wheels and the kingpin, so they
+# barely touch the inertia and never the driving.
+GUARD_LO, GUARD_HI, GUARD_T = 0.35, 0.9, 0.05
+
+def guard(name, x0, x1, z0, z1):
+    size = [round(x1 - x0, 4), GUARD_HI - GUARD_LO, round(z1 - z0, 4)]
+    centre = [round((x0 + x1) / 2, 4), (GUARD_LO + GUARD_HI) / 2, round((z0 + z1) / 2, 4)]
+    return obj(name, layer="Vehicle", comps=[{"type": "BoxCollider", "size": size, "center": centre}])
+
+def with_underrun_guards(truck_doc):
+    w = 1.2  # tractor: just outside the tyres' outer faces (1.16)
+    front_gap = AX_F - R - 0.1           # behind the front tyres, steered too
+    rear_gap = AX_R1 + R + 0.1           # ahead of the first rear tyres
+    rear_end = AX_R2 - R - 0.05          # behind the last tyres
+    tractor = obj("Guards", children=[
+        guard("Rear", -1.15, 1.15, rear_end - GUARD_T, rear_end),
+        guard("Left", -w - GUARD_T, -w, rear_gap, front_gap),
+        guard("Right", w, w + GUARD_T, rear_gap, front_gap)])
+    tw = 1.25  # trailer: inside its 2.55 m body
+    first_axle = max(TRAILER_AX3[0], TRAILER_AX2[0]) + R + 0.1
+    last_axle = min(TRAILER_AX3 + TRAILER_AX2) - R - 0.3
+    trailer_guards = obj("Guards", children=[
+        guard("Rear", -1.2, 1.2, last_axle - GUARD_T, last_axle),
+        # from behind the tractor's rear tyres at full lock to ahead of the first trailer axle
+        guard("Left", -tw - GUARD_T, -tw, first_axle, -3.0),
+        guard("Right", tw, tw + GUARD_T, first_axle, -3.0)])
+    truck_doc["children"].append(tractor)
+    trailer_doc = next(c for c in truck_doc["children"] if c["name"] == "Trailer")
+    trailer_doc["children"].append(trailer_guards)
+    return truck_doc
+
 def write(name, doc):
     path = os.path.join(OUT, name + ".prefab.json")
     with open(path, "w") as f:
@@ -723,7 +756,7 @@ def write(name, doc):
 
 os.makedirs(OUT, exist_ok=True)
 for i, t in enumerate(TRUCKS):
-    write(f"truck{i}", truck(i, t))
+    write(f"truck{i}", with_underrun_guards(truck(i, t)))
 write("bus", bus_prefab())
 for k in CARS:
     write(k, car(k))

@@ -1,9 +1,11 @@
 #include "vehicle/vehicle_types.h"
 
 #include "engine/data/registry.h"
+#include "vehicle/ai_traffic_car.h"
 #include "vehicle/body_model.h"
 #include "vehicle/indicator_lamps.h"
 #include "vehicle/traffic_route.h"
+#include "vehicle/traffic_spawner.h"
 #include "vehicle/trailer_controller.h"
 #include "vehicle/trailer_hitch.h"
 #include "vehicle/vehicle_controller.h"
@@ -22,6 +24,8 @@ void RegisterVehicleTypes() {
   registry.Add<WaypointsContainer>();
   registry.Add<BrakeZonesContainer>();
   registry.Add<BrakeZone>();
+  registry.Add<AITrafficCar>();
+  registry.Add<TrafficSpawner>();
 }
 
 }  // namespace game
