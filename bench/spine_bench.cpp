@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/content.h"
 #include "engine/app/engine_types.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_subsystem.h"
 #include "engine/ui/ui_subsystem.h"
@@ -38,6 +39,7 @@ struct Game {
       return true;
     }();
     (void)registered;
+    runtime.SetPrefs(PrefStore::InMemory());
     Input::Of(runtime);
     AddPhysics(runtime);
     AddAudio(runtime, AudioBackendKind::Silent);
