@@ -2,6 +2,8 @@
 
 #include "camera/cockpit_camera_point.h"
 #include "camera/follow_camera.h"
+#include "camera/nav_path.h"
+#include "camera/route_guide.h"
 #include "camera/vehicle_camera_distance.h"
 #include "camera/wheel_camera_point.h"
 #include "engine/data/registry.h"
@@ -14,6 +16,10 @@ void RegisterCameraTypes() {
   registry.Add<VehicleCameraDistance>();
   registry.Add<CockpitCameraPoint>();
   registry.Add<WheelCameraPoint>();
+  registry.Add<NavPathArrow>();
+  registry.Add<NavPathFan>();
+  registry.Add<MiniMapCameraFollow>();
+  registry.Add<RouteGuide>();
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the interface's icons and panel pictures into content/textures/hud/*.png, and the
-on-screen steering wheel into content/textures/game_wheel.png.
+"""Writes the interface's icons and panel pictures into content/textures/hud/*.png, the
+on-screen steering wheel into content/textures/game_wheel.png and the route band laid on the road
+into content/textures/route_band.png.
 
 Every picture is white on transparent, drawn from signed distance shapes, so the scenes tint it
 with the palette; panels carry a soft shadow baked into a nine-slice picture.
@@ -299,6 +300,21 @@ def panel(size=96, radius=26, margin=14, blur=12.0):
     return size, rgba
 
 
+def route_band(size=64):
+    """One repeat of the route on the road: a see-through band with solid edges and a chevron
+    pointing up the picture, the way the truck is to go."""
+    chevron = cut(poly([(32, 6), (58, 32), (58, 46), (32, 20), (6, 46), (6, 32)]), box(32, 60, 40, 4))
+    rgba = bytearray(size * size * 4)
+    for y in range(size):
+        for x in range(size):
+            c = max(0.0, min(1.0, 0.5 - chevron(x + 0.5, y + 0.5)))
+            edge = 1.0 if x < 5 or x >= size - 5 else 0.0
+            a = max(0.2, c, edge)
+            i = (y * size + x) * 4
+            rgba[i:i + 4] = bytes((255, 255, 255, int(a * 255 + 0.5)))
+    return size, rgba
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     names = sys.argv[1:] or list(ICONS)
@@ -308,7 +324,9 @@ def main():
     write_png(os.path.join(OUT, "..", "game_wheel.png"), 256, 256, steering_wheel())
     size, rgba = panel()
     write_png(os.path.join(OUT, "panel.png"), size, size, rgba)
-    print(f"wrote {len(names) + 1} pictures into {os.path.normpath(OUT)}")
+    size, rgba = route_band()
+    write_png(os.path.join(OUT, "..", "route_band.png"), size, size, rgba)
+    print(f"wrote {len(names) + 3} pictures into {os.path.normpath(OUT)}")
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ across so that a thumb hits them on a phone. Run tools/gen_scenes.py after chang
 import json
 import os
 
-from scenes import drive_controls, jobs, menus, traffic
+from scenes import drive_controls, jobs, menus, route, traffic
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
@@ -349,6 +349,7 @@ def play_one():
         {"name": "World", "components": [{"type": "MapBuilder", "map": "world/map"}]},
         {"name": "Markers", "prefab": "world/markers"},
         traffic.spawner(),
+        route.guide(),
     ]
     jobs.play_one(objects)
     for i in range(5):
