@@ -145,6 +145,26 @@ TEST(NavPath, TheFanRefusesBadReversals) {
   }
 }
 
+TEST(MiniMapCameraFollow, HangsTheMapCameraUnderTheTaggedTruckKeepingWhereItIs) {
+  for (const bool tagged : {true, false}) {
+    SCOPED_TRACE(tagged);
+    VehicleWorld w;
+    engine::GameObject* camera = w.Build({{"name", "MapCam"}, {"tag", "miniMapCamera"}, {"position", {5, 150, 5}}});
+    engine::GameObject* truck =
+        w.Build({{"name", "Truck"}, {"tag", tagged ? "mainTruck" : "Player"}, {"position", {100, 0, 40}}});
+    auto* follow = w.Build({{"name", "Follow"}, {"components", {{{"type", "MiniMapCameraFollow"}}}}})
+                       ->GetComponent<game::MiniMapCameraFollow>();
+    w.Frames(1);
+    EXPECT_EQ(follow->_mapCamera.get(), camera);
+    follow->SetCameraChild();
+    EXPECT_EQ(camera->transform().parent() == &truck->transform(), tagged);
+    EXPECT_NEAR(glm::distance(camera->transform().position(), glm::vec3(5, 150, 5)), 0.0f, 1e-4f);
+    if (!tagged) continue;
+    truck->transform().SetPosition({200, 0, 40});
+    EXPECT_NEAR(camera->transform().position().x, 105.0f, 1e-4f);
+  }
+}
+
 TEST(RouteGuide, LocatesTheTruckOnTheSegmentAheadOfWhereItWas) {
   // An L-shaped way: 100 m east, then 100 m north, with a leg doubling back near the start.
   const std::vector<glm::vec2> way = {{0, 0}, {50, 0}, {100, 0}, {100, 50}, {100, 100}, {10, 100}, {10, 5}};
