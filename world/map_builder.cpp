@@ -22,6 +22,7 @@
 #include "engine/terrain/terrain.h"
 #include "vehicle/traffic_route.h"
 #include "world/map_data.h"
+#include "world/road_furniture.h"
 #include "world/road_mesher.h"
 #include "world/scenery.h"
 #include "world/terrain_data.h"
@@ -331,11 +332,9 @@ MapBuildStats BuildMap(engine::GameObject& root, const MapData& map, const nlohm
   MapBuildStats stats;
   Stopwatch clock;
   const std::vector<River> rivers = RiversOf(map);
-  {
-    const TerrainData terrain = BuildTerrainData(map, net, rivers);
-    BuildTerrain(root, terrain);
-    BuildBounds(root, terrain);
-  }
+  const TerrainData terrain = BuildTerrainData(map, net, rivers);
+  BuildTerrain(root, terrain);
+  BuildBounds(root, terrain);
   stats.terrainMs = clock.Lap();
 
   engine::GameObject& roads = Child(root, "Roads");
@@ -343,6 +342,15 @@ MapBuildStats BuildMap(engine::GameObject& root, const MapData& map, const nlohm
   const RoadMesher mesher(net);
   stats.roadTriangles = BuildRoadMeshes(roads, mesher, stats);
   for (const River& r : rivers) BuildRiver(roads, r, net);
+  {
+    std::vector<CityCircle> cities;
+    for (const MapCity& c : map.cities) cities.push_back({c.center, c.radius});
+    const FurniturePlan furniture =
+        PlanRoadFurniture(net, cities, rivers, [&terrain](glm::vec2 p) { return terrain.HeightAt(p); });
+    engine::GameObject& group = Child(roads, "Furniture");
+    group.SetLayer(LayerOf(roads, "Road"));
+    stats.furnitureTriangles = BuildRoadFurniture(group, net, furniture);
+  }
   roads.SetActive(true);
   stats.roadsMs = clock.Lap();
 

@@ -25,7 +25,7 @@ namespace world {
 struct MapData;
 
 struct MapBuildStats {
-  int roadChunks = 0, roadTriangles = 0, routes = 0, waypoints = 0, brakeZones = 0, cityRoutes = 0;
+  int roadChunks = 0, roadTriangles = 0, furnitureTriangles = 0, routes = 0, waypoints = 0, brakeZones = 0, cityRoutes = 0;
   bool navMesh = false;
   // Wall-clock milliseconds of each stage.
   double terrainMs = 0, roadsMs = 0, sceneryMs = 0, trafficMs = 0, navMs = 0;

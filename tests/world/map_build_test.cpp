@@ -94,6 +94,7 @@ TEST_F(MapBuild, BuildsTheSceneLayoutWithoutErrors) {
   EXPECT_GT(s.roadChunks, 20);
   EXPECT_GT(s.routes, 0);
   EXPECT_EQ(s.cityRoutes, 12);
+  EXPECT_GT(s.furnitureTriangles, 1000);
   EXPECT_TRUE(s.navMesh);
   EXPECT_TRUE(engine::NavMesh::Of(*scene_).ready());
   // Road meshes are static (batched) and on the Road layer.
@@ -136,7 +137,11 @@ TEST_F(MapBuild, BridgeDeckCarriesTheRoadOverTheCarvedRiver) {
   const auto rivers = world::RiversOf(map_test::Data());
   ASSERT_EQ(rivers.size(), 1u);
   const world::River& river = rivers[0];
-  const glm::vec3 centre{river.bridgeCenter.x, 0.0f, river.bridgeCenter.y};
+  const world::RoadEdge& e = builder_->roads()->edges()[static_cast<std::size_t>(builder_->roads()->FindEdge(river.bridgeEdge))];
+  const world::RoadProjection at = builder_->roads()->Project(river.bridgeCenter);
+  // In a lane at the bridge's middle (the median carries its barrier).
+  const glm::vec2 lane = e.PointAt(at.distance) + e.RightAt(at.distance) * 5.0f;
+  const glm::vec3 centre{lane.x, 0.0f, lane.y};
   engine::Terrain* terrain = engine::Terrain::Active(*scene_);
   EXPECT_LT(terrain->SampleHeight(centre), -2.0f) << "the river bed under the bridge";
   const uint32_t roadMask = 1u << rt_->layers().NameToLayer("Road");
@@ -145,8 +150,6 @@ TEST_F(MapBuild, BridgeDeckCarriesTheRoadOverTheCarvedRiver) {
   EXPECT_NEAR(hit.point.y, 0.0f, 0.02f);
   EXPECT_EQ(hit.gameObject()->name(), "Deck");
   // Anything (the terrain included) hit straight down at the bridge's ends is at road height too.
-  const world::RoadEdge& e = builder_->roads()->edges()[static_cast<std::size_t>(builder_->roads()->FindEdge(river.bridgeEdge))];
-  const world::RoadProjection at = builder_->roads()->Project(river.bridgeCenter);
   for (float along : {-river.bridgeLength * 0.5f - 2.0f, -river.bridgeLength * 0.5f + 2.0f, river.bridgeLength * 0.5f - 2.0f,
                       river.bridgeLength * 0.5f + 2.0f}) {
     const glm::vec2 p = e.PointAt(at.distance + along) + e.RightAt(at.distance + along) * 5.0f;
