@@ -1,7 +1,9 @@
 #include "camera/camera_types.h"
 
+#include "camera/camera_manager.h"
 #include "camera/cockpit_camera_point.h"
 #include "camera/follow_camera.h"
+#include "camera/orbit_camera.h"
 #include "camera/vehicle_camera_distance.h"
 #include "camera/wheel_camera_point.h"
 #include "engine/data/registry.h"
@@ -14,6 +16,8 @@ void RegisterCameraTypes() {
   registry.Add<VehicleCameraDistance>();
   registry.Add<CockpitCameraPoint>();
   registry.Add<WheelCameraPoint>();
+  registry.Add<OrbitCamera>();
+  registry.Add<CameraManager>();
 }
 
 }  // namespace game
