@@ -247,20 +247,20 @@ void CameraManager::Fade(engine::TweenPiece* piece, void (CameraManager::*onFini
   });
 }
 
+// Hides a finished fade and takes its listener off.
+void CameraManager::EndFade(engine::TweenPiece* piece, int* listener) {
+  if (!piece) return;
+  piece->gameObject().SetActive(false);
+  if (*listener) piece->RemoveCompleteListener(*listener);
+  *listener = 0;
+}
+
 void CameraManager::OnFinished_1() {
-  MenuController* menu = MenuController::instance.get();
-  if (!menu || !menu->FadePanelReverce) return;
-  menu->FadePanelReverce->gameObject().SetActive(false);
-  if (fade1Listener_) menu->FadePanelReverce->RemoveCompleteListener(fade1Listener_);
-  fade1Listener_ = 0;
+  if (MenuController* menu = MenuController::instance.get()) EndFade(menu->FadePanelReverce.get(), &fade1Listener_);
 }
 
 void CameraManager::OnFinished_2() {
-  MenuController* menu = MenuController::instance.get();
-  if (!menu || !menu->FadePanel) return;
-  menu->FadePanel->gameObject().SetActive(false);
-  if (fade2Listener_) menu->FadePanel->RemoveCompleteListener(fade2Listener_);
-  fade2Listener_ = 0;
+  if (MenuController* menu = MenuController::instance.get()) EndFade(menu->FadePanel.get(), &fade2Listener_);
 }
 
 void CameraManager::StartShow() {

@@ -73,6 +73,7 @@ class CameraManager : public engine::Component {
   void TakeVehicleDistance();
   void PlaceAt(const engine::Ref<engine::GameObject>& point);
   void Fade(engine::TweenPiece* piece, void (CameraManager::*onFinished)(), int* listener);
+  void EndFade(engine::TweenPiece* piece, int* listener);
   void SetCameras(bool orbit, bool follow);
   void Attach(bool toTarget);
 
