@@ -5,7 +5,8 @@
 // offscreen Mesa context). Counters: rss_mb, draw_calls, visible renderers. Beside them the
 // physics step alone: truck 0 and its trailer driving in "PlayOne" against the same truck on the
 // flat ground of the vehicle tests (their ratio says what the map's static world costs), and
-// "PlayOne" with 0, 20, 60 and 100 more trucks parked on its roads.
+// "PlayOne" with 0, 20, 60 and 100 more trucks parked on its roads; and the frame of a camera
+// view change.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/offscreen_window.h"
+#include "camera/camera_manager.h"
 #include "engine/app/window.h"
 #include "engine/audio/audio_subsystem.h"
 #include "engine/core/game_object.h"
@@ -332,5 +334,28 @@ void BM_PhysicsStepAddedTrucks(benchmark::State& state) {
   state.counters["distance_m"] = glm::distance(start, truck->transform().position());
 }
 BENCHMARK(BM_PhysicsStepAddedTrucks)->Arg(0)->Arg(20)->Arg(60)->Arg(100)->Iterations(30 * 60)->Unit(benchmark::kMicrosecond);
+
+// A press of the camera button as the frame it lands in: the view change (markers looked up,
+// the camera moved onto or off the truck, the heads-up pieces moved) and that frame's step,
+// cycling through every view while truck 0 stands after its hand-over. Counter: the longest.
+void BM_ViewChangeFrameHeadless(benchmark::State& state) {
+  Game game(false);
+  game.Load();
+  for (int i = 0; i < 3 * 60; ++i) game.runtime.Step(kFrame);
+  auto* views = game.runtime.FindAnyOfType<game::CameraManager>();
+  if (!views || !views->handedOver()) {
+    state.SkipWithError("no CameraManager, or the truck was not handed over");
+    return;
+  }
+  double longest = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    views->ChangeCamera();
+    game.runtime.Step(kFrame);
+    longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  state.counters["longest_ms"] = longest * 1e3;
+}
+BENCHMARK(BM_ViewChangeFrameHeadless)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/menu_controller.h"
 #include "game/pref_keys.h"
 #include "game/screen_scale_adapter.h"
+#include "game/vehicle_selector.h"
 #include "jobs/mission_button.h"
 #include "vehicle/trailer_hitch.h"
 #include "vehicle/vehicle_controller.h"
@@ -136,8 +137,7 @@ void GameController::Start() {
   JobStatus();
   if (name == "Home") SetText(city_bus_text, "选 择 公 交 车");
   if (name == "Home") StartCoroutine(ShowcaseTrailer());
-  // The camera manager applies the control mode once its arrival preview is over; until it
-  // lands, the driving scene's start does.
+  // The camera manager applies the control mode again at its hand-over.
   if (InDrive()) CheckControls();
 }
 
@@ -316,10 +316,17 @@ void GameController::PlayerUpdate() {
   playerIns = engine::Ref<engine::GameObject>(runtime().FindWithTag("Player"));
   if (MiniMap)
     if (auto* map = MiniMap->GetComponentInChildren<engine::Minimap>(true)) map->target = playerIns;
-  if (InDrive() && FollowCamera::instance) FollowCamera::instance->playerCar = playerIns;
+  if (!InDrive()) return;
+  if (FollowCamera::instance) FollowCamera::instance->playerCar = playerIns;
+  if (VehicleSelector* selector = VehicleSelector::instance.get(); selector && PlayerVehicle()) {
+    if (selector->vehicles.empty()) selector->vehicles.emplace_back();
+    selector->vehicles.front() = engine::Ref<VehicleController>(PlayerVehicle());
+  }
 }
 
-void GameController::PlayGame() {}  // the vehicle selector lands with the garage
+void GameController::PlayGame() {
+  if (VehicleSelector* selector = VehicleSelector::instance.get()) selector->SelectClick();
+}
 
 void GameController::SpawnOnStart() {
   if (playerIns)
@@ -552,6 +559,8 @@ void GameController::Describe(engine::TypeBuilder<GameController>& t) {
   HW_FIELD(GoldText); HW_FIELD(NameText); HW_FIELD(PriceText); HW_FIELD(SpeedText); HW_FIELD(DistaceText);
   HW_FIELD(SpeedFineText); HW_FIELD(GoodsInfoText); HW_FIELD(CityNameText); HW_FIELD(city_bus_text);
   HW_FIELD(PlayerName);
+  HW_FIELD(Meter2); HW_FIELD(Meter4); HW_FIELD(bottomUI); HW_FIELD(bottomUI_topParent); HW_FIELD(bottomUI_bottomParent);
+  HW_FIELD(isOpt_t); HW_FIELD(isOpt_b); HW_FIELD(origPos); HW_FIELD(PassangerBoardPanel);
 #undef HW_FIELD
 #define HW_METHOD(name) t.Method(#name, &GameController::name)
   HW_METHOD(PanelSettings); HW_METHOD(DeclineMission); HW_METHOD(JobStatus); HW_METHOD(MissionPanelActivate); HW_METHOD(SceneTwo); HW_METHOD(Retry); HW_METHOD(SceneThree); HW_METHOD(SceneThree_next);
@@ -571,6 +580,7 @@ void GameController::Describe(engine::TypeBuilder<GameController>& t) {
   HW_METHOD(TruckNext); HW_METHOD(TruckPrev); HW_METHOD(TrailerNext); HW_METHOD(TrailerPre); HW_METHOD(TrailerSet);
   HW_METHOD(TrailerPanelC); HW_METHOD(TruckPanelDone); HW_METHOD(CheckTruckPrice); HW_METHOD(CheckTruckPrefs);
   HW_METHOD(BuyTruck); HW_METHOD(CloseAnim); HW_METHOD(FreeGoldSuc);
+  HW_METHOD(CheckCamView); HW_METHOD(StartCameraUI);
 #undef HW_METHOD
 }
 

@@ -206,13 +206,24 @@ class GameController : public engine::Component {
 
   // ---- seams: work of the job, garage, menu and camera parts, not built yet ----
   void PickPointActive(int, bool) {}
-  void CheckCamView() {}
   // The current job's drop point, pay and time allowed (jobs/job_run.cpp); none without a catalogue.
   engine::GameObject* JobDropPoint() const;
   float JobPay() const;
   float JobTime() const;
   // Restarts the job countdown at `seconds` (the time-out panel's extra time).
   void SetMissionMinutes(float seconds);
+
+  // ---- camera views: the heads-up pieces each view moves (camera/camera_hud.cpp) ----
+  ObjectRef Meter2, Meter4;  // hidden in the in-cab view
+  // The bottom bar moves under its top parent in the in-cab view, off the cab's dashboard.
+  ObjectRef bottomUI, bottomUI_topParent, bottomUI_bottomParent;
+  bool isOpt_t = false, isOpt_b = false;  // the bar sits under its top / bottom parent
+  glm::vec3 origPos{0.0f};                // its place under the bottom parent
+  ObjectRef PassangerBoardPanel;
+  // Fits the heads-up display to `CameraCount` (6: in-cab).
+  void CheckCamView();
+  // `CameraCount` 1 (the preview): everything hidden; else the driving display.
+  void StartCameraUI();
 
   // Scene number by name: 0 "garage", 1 "Home", 2 "PlayOne", −1 for any other.
   static int SceneNumber(std::string_view sceneName);

@@ -11,6 +11,7 @@
 #include "game/screen_scale_adapter.h"
 #include "game/sound_controller.h"
 #include "game/steering_wheel_input.h"
+#include "game/vehicle_selector.h"
 #include "game/truck_stats_panel.h"
 #include "jobs/delivery_zone.h"
 #include "jobs/mission_button.h"
@@ -46,6 +47,7 @@ void RegisterGameTypes() {
   r.Add<GoToMenu>();
   r.Add<DontDestroyOnLoad>();
   r.Add<SteeringWheelInput>();
+  r.Add<VehicleSelector>();
   r.Add<jobs::MissionProgress>();
   r.Add<jobs::MissionTimer>();
   r.Add<jobs::CityBusStopZone>();

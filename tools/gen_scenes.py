@@ -8,7 +8,7 @@ across so that a thumb hits them on a phone. Run tools/gen_scenes.py after chang
 import json
 import os
 
-from scenes import drive_controls, jobs, menus, route, traffic
+from scenes import cameras, drive_controls, jobs, menus, route, traffic
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
@@ -462,7 +462,7 @@ def play_one():
     hold = drive_controls.add_hold_handbrake(play, round_button, p)
     cv.add({"type": "MobileDriveButtons", "gasButton": p + "/GasPedal", "brakeButton": p + "/BrakePedal",
             "leftButton": p + "/LeftButton", "rightButton": p + "/RightButton", "handbrakeButton": hold})
-    finish(objects, cv, jobs.hub_fields() | menus.play_one(objects, cv) | {
+    finish(objects, cv, jobs.hub_fields() | menus.play_one(objects, cv) | cameras.play_one(objects, cv) | {
         "PlayPanel": p, "TimerPanel": s + "/TimerPanel", "MiniMap": s + "/MiniMap", "MinMapObj": s + "/MinMapObj",
         "MiniButton": s + "/MiniButton", "FinePanel": s + "/FinePanel", "GoodsInfoPanel": s + "/GoodsInfoPanel",
         "FuelPanel": s + "/FuelPanel", "QualityPanel": s + "/QualityPanel", "GoodsPanel": s + "/GoodsPanel",
