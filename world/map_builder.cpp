@@ -5,6 +5,8 @@
 #include <exception>
 #include <sstream>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
@@ -203,6 +205,44 @@ void BuildRiver(engine::GameObject& roads, const River& river, const RoadNetwork
   for (float side : {-1.0f, 1.0f}) {
     SolidBox(bridge, side < 0 ? "Railing Left" : "Railing Right", {side * (w2 + 0.15f), 0.55f, 0.0f}, {0.3f, 1.1f, len}, road, steel);
     SolidBox(bridge, side < 0 ? "Kerb Left" : "Kerb Right", {side * (w2 - 0.2f), 0.1f, 0.0f}, {0.4f, 0.2f, len}, road, concrete);
+  }
+  // The median's grass stops at the deck: concrete under the barrier from end to end.
+  const float median = net.ProfileOf(e).median;
+  if (median > 0.0f) {
+    engine::GameObject& strip = Child(bridge, "Deck Median", {0.0f, 0.02f, 0.0f});
+    strip.SetLayer(road);
+    strip.transform().SetLocalScale({median, 0.06f, len});
+    AddRenderer(strip, engine::Mesh::Cube(), concrete);
+  }
+  // A through truss over each parapet: chords, posts and alternating diagonals. Only the
+  // parapets are solid; the truss stands outside the deck.
+  const auto truss = LitMaterial("Bridge Truss", "", engine::Color{0.36f, 0.46f, 0.44f, 1.0f}, 0.35f);
+  const auto beam = [&](const char* name, glm::vec3 a, glm::vec3 b, float thick) {
+    const glm::vec3 mid = (a + b) * 0.5f, d = b - a;
+    engine::GameObject& o = Child(bridge, name, mid);
+    o.SetLayer(road);
+    const float l = glm::length(d);
+    // The cube's y runs along the beam.
+    o.transform().SetLocalRotation(glm::rotation(glm::vec3(0, 1, 0), d / l));
+    o.transform().SetLocalScale({thick, l + thick, thick});
+    AddRenderer(o, engine::Mesh::Cube(), truss, true, true);
+  };
+  const int bays = 8;
+  const float height = 6.0f, bay = len / static_cast<float>(bays);
+  for (float side : {-1.0f, 1.0f}) {
+    const float x = side * (w2 + 0.55f);
+    beam("Truss Top", {x, height, -len * 0.5f + bay}, {x, height, len * 0.5f - bay}, 0.45f);
+    beam("Truss Bottom", {x, 0.2f, -len * 0.5f}, {x, 0.2f, len * 0.5f}, 0.45f);
+    for (int i = 1; i < bays; ++i) {
+      const float z = -len * 0.5f + bay * static_cast<float>(i);
+      beam("Truss Post", {x, 0.2f, z}, {x, height, z}, 0.35f);
+    }
+    for (int i = 0; i < bays; ++i) {
+      const float z0 = -len * 0.5f + bay * static_cast<float>(i), z1 = z0 + bay;
+      // The end bays slope up to the top chord; the others cross towards the middle.
+      const bool rising = i < bays / 2;
+      beam("Truss Diagonal", {x, rising ? 0.2f : height, z0}, {x, rising ? height : 0.2f, z1}, 0.3f);
+    }
   }
   for (float along : {-len * 0.22f, len * 0.22f})
     for (float side : {-1.0f, 1.0f})
