@@ -21,11 +21,11 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "vehicle/audio_source_factory.h"
+#include "vehicle/effect_rules.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {
 
-using engine::Lerp;
 using engine::ParticleSystem;
 using engine::WheelCollider;
 using engine::WheelHit;
@@ -224,13 +224,9 @@ void VehicleController::SmokeWeedEveryday(GroundMaterial ground) {
       const WheelCollider* wc = allWheelColliders[i].get();
       if (!ps || !wc) continue;
       WheelHit hit;
-      const bool slipping =
-          wc->GetGroundHit(hit) && (std::abs(hit.sidewaysSlip) > 0.25f || std::abs(hit.forwardSlip) > 0.5f);
-      if (ground == surface && slipping) {
-        if (!ps->emissionEnabled && speed > 1.0f) Emit(*ps, true);
-      } else {
-        Emit(*ps, false);
-      }
+      const bool grounded = wc->GetGroundHit(hit);
+      Emit(*ps, effects::TyreSmoke(ps->emissionEnabled, ground, surface, grounded ? hit.sidewaysSlip : 0.0f,
+                                   grounded ? hit.forwardSlip : 0.0f, speed));
     }
   };
   smoke(_wheelSlipAsphalt, GroundMaterial::Asphalt);
@@ -302,10 +298,9 @@ void VehicleController::WheelAlign() {
 void VehicleController::WheelCamber(WheelCollider& wc) {
   WheelHit hit;
   const float force = wc.GetGroundHit(hit) ? hit.force : 0.0f;
-  const float camber = Lerp(-2.0f, 2.0f, force / 7500.0f);
   engine::Transform& t = wc.transform();
   const glm::vec3 e = t.localEulerAngles();
-  t.SetLocalRotation(engine::Euler(e.x, e.y, t.localPosition().x < 0.0f ? -camber : camber));
+  t.SetLocalRotation(engine::Euler(e.x, e.y, effects::Camber(force, t.localPosition().x < 0.0f)));
 }
 
 // ---- righting ---------------------------------------------------------------------------------
@@ -315,9 +310,8 @@ void VehicleController::ResetCar() {
   const float dt = runtime().time().deltaTime();
   engine::Transform& t = transform();
   // The overturned time is kept when the vehicle comes back upright by itself.
-  const auto overturned = [](float angle) { return angle > 60.0f && angle < 300.0f; };
   for (const int axis : {2, 0}) {
-    if (!overturned(t.eulerAngles()[axis])) continue;
+    if (!effects::Overturned(t.eulerAngles()[axis])) continue;
     resetTime += dt;
     if (resetTime > 3.0f) {
       t.SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
