@@ -886,6 +886,62 @@ def with_underrun_guards(truck_doc):
     trailer_doc["children"].append(trailer_guards)
     return truck_doc
 
+# ---------------------------------------------------------------------------------------------
+# The crash yard (content/scenes/crash_yard.scene.json): a paved yard where the vehicles' crash
+# and smoke effects are tried: a wall with a long run-up, a truck parked on its side, the five
+# trucks in a row, a container rig, and camera points for looking at each.
+# ---------------------------------------------------------------------------------------------
+
+def yard_scene():
+    def unlit_box(name, pos, size, color, collider=True):
+        comps = [{"type": "BoxCollider", "size": size}] if collider else []
+        return obj(name, pos, comps=comps, children=[obj("Look", scale=size, comps=[
+            {"type": "MeshFilter", "mesh": "cube"},
+            {"type": "MeshRenderer", "materials": [{"name": name, "shader": "Lit", "color": color, "smoothness": 0.1}]}])])
+    def view(name, pos, rot=None):
+        return obj(name, pos, rot)
+    def truck_at(name, i, pos, rot=None, driver=False, **fields):
+        vc = {"type": "VehicleController"}
+        if not driver: vc["mobileController"] = True   # its pedals are the scenario's to set
+        vc.update(fields)
+        o = {"name": name, "prefab": f"vehicles/truck{i}", "position": pos, "components": [vc]}
+        if rot: o["rotation"] = rot
+        if driver: o["tag"] = "Player"
+        return o
+    world = obj("World", children=[
+        obj("Settings", comps=[{"type": "RenderSettings", "fog": True, "fogStartDistance": 400, "fogEndDistance": 1500,
+                                "shadowDistance": 90}]),
+        obj("Sun", [0, 30, 0], [40, 60, 0], comps=[{"type": "Light", "color": "#fff2dcff", "intensity": 1.05,
+                                                   "shadows": "Soft", "shadowStrength": 0.85}]),
+        obj("Main Camera", [10, 4, 40], [10, -150, 0], tag="MainCamera", comps=[
+            {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.2, "farClipPlane": 1600}, {"type": "AudioListener"}]),
+        obj("Ground", layer="Road", comps=[
+            {"type": "MeshCollider", "vertices": [[-400, 0, -400], [-400, 0, 400], [400, 0, 400], [400, 0, -400]],
+             "triangles": [0, 1, 2, 0, 2, 3]}], children=[obj("Look", scale=[80, 1, 80], comps=[
+                 {"type": "MeshFilter", "mesh": "plane"},
+                 {"type": "MeshRenderer", "castShadows": False,
+                  "materials": [{"name": "Yard", "shader": "Lit", "color": "#7d8084ff", "smoothness": 0.05}]}])]),
+        unlit_box("Wall", [0, 2, 60.5], [8, 4, 1], "#b9b3a6ff"),
+    ])
+    views = obj("Views", children=[
+        view("Dent", [8.5, 3.2, 51.5], [14, -125, 0]),        # the crashed truck beside an undamaged one
+        view("Sparks", [-7, 2.6, 52], [10, 48, 0]),           # the wall's corner at the moment of the crash
+        view("Row", [60, 5.5, 19], [10, 180, 0]),             # the five trucks side by side
+        view("Doors", [-37.5, 2.6, -25], [4, 12, 0]),          # behind the container rig
+        view("Side", [-20, 0, -40]),                          # where the overturned truck ends up
+    ])
+    row = [truck_at(f"Row{i}", i, [44 + 8 * i, 0, 0]) for i in range(5)]
+    objects = [world, views,
+               truck_at("CrashTruck", 1, [0, 0, -140], driver=True, mobileController=True),
+               truck_at("Parked", 1, [5.5, 0, 44]),
+               truck_at("SideTruck", 0, [-20, 1.3, -40], [0, 0, 90]),
+               {"name": "ContainerRig", "prefab": "vehicles/truck3", "position": [-40, 0, 0],
+                "components": [{"type": "VehicleController", "mobileController": True},
+                               {"type": "TrailerHitch", "CurrentTrailer": 2}]},
+               dict(truck_at("BrakeTruck", 4, [-70, 0, -150]),   # driven hard and braked: tyre smoke
+                    children=[obj("SmokeView", [4.5, 2.4, -9.5], [10, -22, 0])])] + row
+    return {"objects": objects}
+
 def write(name, doc, folder=OUT):
     path = os.path.join(folder, name + ".prefab.json")
     with open(path, "w") as f:
@@ -902,4 +958,7 @@ EFFECTS = os.path.join(OUT, "..", "effects")
 os.makedirs(EFFECTS, exist_ok=True)
 for k, doc in effect_prefabs().items():
     write(k, doc, EFFECTS)
+with open(os.path.join(OUT, "..", "..", "scenes", "crash_yard.scene.json"), "w") as f:
+    json.dump(yard_scene(), f, indent=1)
+    f.write("\n")
 print("written to", OUT)

@@ -344,6 +344,7 @@ void VehicleController::DescribeDamage(engine::TypeBuilder<VehicleController>& t
   t.Field("_wheelSlipAsphalt", &V::_wheelSlipAsphalt);
   t.Field("_wheelSlipSand", &V::_wheelSlipSand);
   t.Field("exhaustGas", &V::exhaustGas);
+  t.Field("crashSound", &V::crashSound);
 }
 
 }  // namespace game
