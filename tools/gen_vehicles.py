@@ -79,7 +79,7 @@ def lamp(name, pos, size, color, active=True, spot=False, brake=False):
         o["children"] = [obj("Glow", [0, 0, -0.6], active=False, scale=[1.5, 1.7, 0.4], comps=[
             {"type": "MeshFilter", "mesh": "cube"},
             {"type": "MeshRenderer", "castShadows": False,
-             "materials": [{"name": "Brake Glow", "shader": "Unlit", "color": "#ff7a5aff"}]}])]
+             "materials": [{"name": "Brake Glow", "shader": "Unlit", "color": "#ff2a14ff"}]}])]
     if spot:
         # The lamp object is scaled; the light is a child facing forward and down a little.
         children.append(obj("Beam", [0, 0, 0.6], [6, 0, 0], comps=[
@@ -157,10 +157,11 @@ def exhaust_smoke():
                      gravityModifier=-0.03, drag=0.6, coneAngle=12, shapeRadius=0.04, maxParticles=60)
 
 def effect_prefabs():
-    sparks = obj("ContactSparkle", comps=[particles(
+    # Sprayed upwards and round about from the contact, falling back under gravity.
+    sparks = obj("ContactSparkle", children=[obj("Sparks", rot=[-90, 0, 0], comps=[particles(
         loop=False, duration=0.25, playOnAwake=False, emissionEnabled=False, emissionRate=260, startLifetime=0.5,
-        startSpeed=7.5, startSize=0.09, endSizeFactor=0.3, startColor="#fff0b0ff", endColor="#ff6a1000",
-        gravityModifier=1.3, drag=0.8, coneAngle=75, shapeRadius=0.15, maxParticles=90)])
+        startSpeed=7.5, startSize=0.14, endSizeFactor=0.3, startColor="#fff0b0ff", endColor="#ff6a1000",
+        gravityModifier=1.3, drag=0.8, coneAngle=75, shapeRadius=0.15, maxParticles=90)])])
     def tyre(name, start, end):
         # Smoke from the contact patch, rising behind the wheel.
         return obj(name, children=[obj("Smoke", [0, -0.4, 0], [-55, 180, 0], comps=[particles(
@@ -269,7 +270,7 @@ def truck_body(t):
         sh.append(boxmm([xa, sill, zb], [xb, roof, zb + 0.45], c, cell=C))            # B pillar
         sh.append(boxmm([xa, head + 0.05, zb + 0.45], [xb, roof, zw - 0.1], c, cell=C))  # above the window
         sh.append(boxmm([xa + 0.02, sill, zb + 0.45], [xb - 0.02, head + 0.05, zw - 0.1], GLASS, glass=True, cell=C))
-        p.append(boxmm([xa - 0.005 * s, 1.3, zb + 0.05], [xb + 0.005 * s, 1.42, zw - 0.12], t["stripe"]))  # stripe
+        sh.append(boxmm([xa - 0.005 * s, 1.3, zb + 0.05], [xb + 0.005 * s, 1.42, zw - 0.12], t["stripe"], cell=C))  # stripe
         # steps under the door
         p.append(boxmm([s * 1.0 - 0.22, 0.42, zw - 2.16], [s * 1.0 + 0.22, 0.48, zw - 1.36], DARK))
         # mirror arm and housing
@@ -924,19 +925,20 @@ def yard_scene():
         unlit_box("Wall", [0, 2, 60.5], [8, 4, 1], "#b9b3a6ff"),
     ])
     views = obj("Views", children=[
-        view("Dent", [8.5, 3.2, 51.5], [14, -125, 0]),        # the crashed truck beside an undamaged one
-        view("Sparks", [-7, 2.6, 52], [10, 48, 0]),           # the wall's corner at the moment of the crash
-        view("Row", [60, 5.5, 19], [10, 180, 0]),             # the five trucks side by side
+        view("Dent", [-13, 3.0, 64], [7, 118, 0]),            # the crashed truck beside an undamaged one
+        view("Sparks", [-5.5, 1.6, 54.5], [2, 50, 0]),         # the wall's corner at the moment of the crash
+        view("Row", [40, 5.0, 19], [9, 128, 0]),              # the five trucks side by side
         view("Doors", [-37.5, 2.6, -25], [4, 12, 0]),          # behind the container rig
         view("Side", [-20, 0, -40]),                          # where the overturned truck ends up
     ])
-    row = [truck_at(f"Row{i}", i, [44 + 8 * i, 0, 0]) for i in range(5)]
+    # Only the crash truck, the one on its side and the braking one answer the pedals.
+    row = [truck_at(f"Row{i}", i, [44 + 8 * i, 0, 0], canControl=False) for i in range(5)]
     objects = [world, views,
                truck_at("CrashTruck", 1, [0, 0, -140], driver=True, mobileController=True),
-               truck_at("Parked", 1, [5.5, 0, 44]),
+               truck_at("Parked", 1, [-7.5, 0, 56.5], canControl=False),
                truck_at("SideTruck", 0, [-20, 1.3, -40], [0, 0, 90]),
                {"name": "ContainerRig", "prefab": "vehicles/truck3", "position": [-40, 0, 0],
-                "components": [{"type": "VehicleController", "mobileController": True},
+                "components": [{"type": "VehicleController", "mobileController": True, "canControl": False},
                                {"type": "TrailerHitch", "CurrentTrailer": 2}]},
                dict(truck_at("BrakeTruck", 4, [-70, 0, -150]),   # driven hard and braked: tyre smoke
                     children=[obj("SmokeView", [4.5, 2.4, -9.5], [10, -22, 0])])] + row

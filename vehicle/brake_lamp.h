@@ -18,7 +18,7 @@ class VehicleController;
 class BrakeLamp : public engine::Component {
  public:
   engine::Color tailColor{0.42f, 0.03f, 0.02f, 1.0f};
-  engine::Color brakeColor{1.0f, 0.16f, 0.08f, 1.0f};
+  engine::Color brakeColor{1.0f, 0.1f, 0.05f, 1.0f};
   engine::Ref<engine::GameObject> glow;  // shown while braking
   bool lit = false;
 

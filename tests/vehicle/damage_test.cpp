@@ -179,7 +179,7 @@ TEST(Damage, SparksArePooledAndACrashWhileTheyPlayFiresNone) {
   const auto& pool = rig.v->contactSparkeList;
   ASSERT_EQ(pool.size(), 5u);
   for (const auto& s : pool) {
-    EXPECT_EQ(s->transform().parent(), &rig.v->allContactParticles->transform());
+    EXPECT_TRUE(s->transform().IsChildOf(rig.v->allContactParticles->transform()));
     EXPECT_FALSE(s->isPlaying());
   }
   const auto allAt = [&](const glm::vec3& p) {
