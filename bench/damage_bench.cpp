@@ -26,7 +26,7 @@ struct Crashed {
     v = world.Vehicle(name)->GetComponent<game::VehicleController>();
     world.Frames(2);
     // Four contacts across the front face of the first deformable mesh.
-    const engine::MeshFilter& f = *v->deformableMeshFilters.at(0);
+    engine::MeshFilter& f = *v->deformableMeshFilters.at(0);
     const engine::Bounds b = f.mesh()->bounds();
     crash.relativeVelocity = v->transform().TransformDirection({0.0f, 0.0f, -50.0f / 3.0f});
     for (const float x : {0.15f, 0.85f})

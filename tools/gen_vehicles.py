@@ -159,9 +159,9 @@ def exhaust_smoke():
 def effect_prefabs():
     # Sprayed upwards and round about from the contact, falling back under gravity.
     sparks = obj("ContactSparkle", children=[obj("Sparks", rot=[-90, 0, 0], comps=[particles(
-        loop=False, duration=0.25, playOnAwake=False, emissionEnabled=False, emissionRate=260, startLifetime=0.5,
-        startSpeed=7.5, startSize=0.14, endSizeFactor=0.3, startColor="#fff0b0ff", endColor="#ff6a1000",
-        gravityModifier=1.3, drag=0.8, coneAngle=75, shapeRadius=0.15, maxParticles=90)])])
+        loop=False, duration=0.3, playOnAwake=False, emissionEnabled=False, emissionRate=400, startLifetime=0.7,
+        startSpeed=9, startSize=0.26, endSizeFactor=0.35, startColor="#ffd060ff", endColor="#ff5a0800",
+        gravityModifier=1.3, drag=0.6, coneAngle=80, shapeRadius=0.2, maxParticles=150)])])
     def tyre(name, start, end):
         # Smoke from the contact patch, rising behind the wheel.
         return obj(name, children=[obj("Smoke", [0, -0.4, 0], [-55, 180, 0], comps=[particles(
@@ -172,9 +172,11 @@ def effect_prefabs():
             "wheel_slip_asphalt": tyre("WheelSlipAsphalt", "#e4e4e48c", "#f0f0f000"),
             "wheel_slip_sand": tyre("WheelSlipSand", "#c8a8789c", "#d8c09000")}
 
-def effects(dents, exhausts=()):
-    """The controller's damage and smoke fields: the meshes that dent, the pooled templates, the pipes."""
-    d = {"deformableMeshFilters": dents, "contactSparkle": "effects/contact_sparkle",
+def effects(dents, exhausts=(), radius=0.9, depth=1.5):
+    """The controller's damage and smoke fields: the meshes that dent (a crash at 50 pushes them in
+    by up to half a metre within `radius` of each contact), the pooled templates, the pipes."""
+    d = {"deformableMeshFilters": dents, "damageRadius": radius, "damageMultiplier": depth,
+         "contactSparkle": "effects/contact_sparkle",
          "wheelSlipAsphalt": "effects/wheel_slip_asphalt", "wheelSlipSand": "effects/wheel_slip_sand"}
     if exhausts: d["exhaustGas"] = list(exhausts)
     return d
@@ -837,7 +839,7 @@ def car(key):
          "RearRightWheelCollider": "Wheel Colliders/RearRight",
          "FrontLeftWheelTransform": "Wheels/FrontLeft", "FrontRightWheelTransform": "Wheels/FrontRight",
          "RearLeftWheelTransform": "Wheels/RearLeft", "RearRightWheelTransform": "Wheels/RearRight",
-         "COM": "COM", "chassis": "Body", **effects(["Body"]),
+         "COM": "COM", "chassis": "Body", **effects(["Body"], radius=0.6, depth=1.2),
          "headLights": ["Lights/HeadLeft", "Lights/HeadRight"],
          "brakeLights": ["Lights/BrakeLeft", "Lights/BrakeRight"],
          "reverseLights": ["Lights/Reverse"]},
@@ -922,12 +924,12 @@ def yard_scene():
                  {"type": "MeshFilter", "mesh": "plane"},
                  {"type": "MeshRenderer", "castShadows": False,
                   "materials": [{"name": "Yard", "shader": "Lit", "color": "#7d8084ff", "smoothness": 0.05}]}])]),
-        unlit_box("Wall", [0, 2, 60.5], [8, 4, 1], "#b9b3a6ff"),
+        unlit_box("Wall", [0, 2, 60.5], [8, 4, 1], "#6f7378ff"),
     ])
     views = obj("Views", children=[
-        view("Dent", [-13, 3.0, 64], [7, 118, 0]),            # the crashed truck beside an undamaged one
+        view("Dent", [-3.5, 2.4, 56], [6, 142, 0]),           # the crashed truck, backed off, beside an undamaged one
         view("Sparks", [-5.5, 1.6, 54.5], [2, 50, 0]),         # the wall's corner at the moment of the crash
-        view("Row", [40, 5.0, 19], [9, 128, 0]),              # the five trucks side by side
+        view("Row", [38, 5.0, 19], [9, 131, 0]),              # the five trucks side by side
         view("Doors", [-37.5, 2.6, -25], [4, 12, 0]),          # behind the container rig
         view("Side", [-20, 0, -40]),                          # where the overturned truck ends up
     ])
@@ -935,7 +937,7 @@ def yard_scene():
     row = [truck_at(f"Row{i}", i, [44 + 8 * i, 0, 0], canControl=False) for i in range(5)]
     objects = [world, views,
                truck_at("CrashTruck", 1, [0, 0, -140], driver=True, mobileController=True),
-               truck_at("Parked", 1, [-7.5, 0, 56.5], canControl=False),
+               truck_at("Parked", 1, [5.5, 0, 47.5], canControl=False),
                truck_at("SideTruck", 0, [-20, 1.3, -40], [0, 0, 90]),
                {"name": "ContainerRig", "prefab": "vehicles/truck3", "position": [-40, 0, 0],
                 "components": [{"type": "VehicleController", "mobileController": True, "canControl": False},

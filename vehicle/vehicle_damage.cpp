@@ -257,11 +257,16 @@ void VehicleController::WheelAlign() {
     const glm::vec3 up = wt.up();
     const glm::vec3 down = -up;
     const float reach = (wc->suspensionDistance + wc->radius) * scaleY;
-    // The nearest solid below that is not this vehicle (the ray may start inside its own hull).
-    bool grounded = false;
+    // The wheel's own contact is that ray's hit; in the air, look for the nearest solid below that
+    // is not this vehicle (the ray may start inside its own hull).
+    WheelHit contact;
+    bool grounded = wc->GetGroundHit(contact) && glm::length(contact.point - centre) <= reach;
+    // Its drop below the centre, not the point itself: the body may be drawn between two steps.
+    if (grounded)
+      model->transform().SetPosition(centre - up * (glm::dot(centre - contact.point, up) - wc->radius * scaleY));
     glm::vec3 from = centre;
     float left = reach;
-    for (int hops = 0; hops < 4 && left > 0.0f; ++hops) {
+    for (int hops = 0; !grounded && hops < 4 && left > 0.0f; ++hops) {
       engine::RaycastHit hit;
       if (!engine::Physics::Raycast(runtime(), from, down, hit, left, engine::kDefaultRaycastLayers,
                                     engine::QueryTriggerInteraction::Ignore) ||
