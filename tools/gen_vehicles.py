@@ -250,14 +250,14 @@ def truck_body(t):
         sh.append(boxmm([-0.8, 1.0, zf], [0.8, 1.95, zf + 0.05], CHROME, cell=C))       # grille surround
         for i in range(6):
             y = 1.08 + i * 0.14
-            p.append(boxmm([-0.72, y, zf + 0.05], [0.72, y + 0.06, zf + 0.07], DARK))
+            sh.append(boxmm([-0.72, y, zf + 0.05], [0.72, y + 0.06, zf + 0.07], DARK))
         sh.append(boxmm([-xo, 1.0, zw - 0.1], [xo, sill, zw], c, cell=C))             # cab front below glass
     else:
         sh.append(boxmm([-xo, 0.55, zf - 0.1], [xo, sill, zf], c, cell=C))             # front below the glass
         sh.append(boxmm([-0.95, 1.25, zf], [0.95, 1.9, zf + 0.04], acc, cell=C))       # grille
         for i in range(4):
             y = 1.33 + i * 0.15
-            p.append(boxmm([-0.9, y, zf + 0.04], [0.9, y + 0.05, zf + 0.06], DARK))
+            sh.append(boxmm([-0.9, y, zf + 0.04], [0.9, y + 0.05, zf + 0.06], DARK))
     sh.append(boxmm([-xo - 0.02, 0.45, zf - 0.1], [xo + 0.02, 0.85, zf + 0.14], DARK, cell=C))  # bumper
     sh.append(boxmm([-xo, sill, zw - 0.1], [-xo + 0.14, head, zw], c, cell=C))        # A pillars
     sh.append(boxmm([xo - 0.14, sill, zw - 0.1], [xo, head, zw], c, cell=C))
@@ -280,11 +280,12 @@ def truck_body(t):
         p.append(boxmm([s * (xo + 0.25) - 0.06, 1.95, zw - 0.26], [s * (xo + 0.25) + 0.06, 2.6, zw - 0.14], DARK))
         if t["skirts"]:   # side skirts between the axles
             p.append(boxmm([s * xo - 0.03, 0.45, AX_R1 + 0.6], [s * xo + 0.03, 1.0, AX_F - 0.65], acc))
-    # headlamp and indicator lenses (the glow objects sit over them)
+    # headlamp and indicator lenses (the glow objects sit over them); trim on the panels that dent
+    # goes with them
     ly = 1.035 if not nose else 1.12
     for s in (-1, 1):
-        p.append(boxmm([s * 0.95 - 0.22, ly - 0.085, zf + 0.04], [s * 0.95 + 0.22, ly + 0.085, zf + 0.09], "#d8dde0"))
-        p.append(boxmm([s * 1.18 - 0.06, ly - 0.085, zf + 0.04], [s * 1.18 + 0.06, ly + 0.085, zf + 0.09], "#c88a30"))
+        sh.append(boxmm([s * 0.95 - 0.22, ly - 0.085, zf + 0.04], [s * 0.95 + 0.22, ly + 0.085, zf + 0.09], "#d8dde0"))
+        sh.append(boxmm([s * 1.18 - 0.06, ly - 0.085, zf + 0.04], [s * 1.18 + 0.06, ly + 0.085, zf + 0.09], "#c88a30"))
     if t["top"]:   # wind deflector on the roof, rising towards the back
         p.append(wedge([0, (roof + t["top"]) / 2 + 0.03, (zb + zw) / 2 - 0.05], [2.3, t["top"] - roof, zw - zb - 0.1], c,
                        front=0.75, back=0.0))
@@ -300,7 +301,7 @@ def truck_body(t):
     for x, top in stacks(t):   # exhaust stacks behind the cab
         p.append(cyl([x, (1.0 + top) / 2, zb - 0.15], 0.14, top - 1.0, CHROME if t["chrome"] else DARK, None, 10))
     if t["chrome"]:
-        p.append(boxmm([-xo - 0.02, 0.78, zf + 0.14], [xo + 0.02, 0.83, zf + 0.16], CHROME))
+        sh.append(boxmm([-xo - 0.02, 0.78, zf + 0.14], [xo + 0.02, 0.83, zf + 0.16], CHROME))
     # interior: dashboard, instruments, seats, bunk
     sz = cab_seat_z(t)
     p.append(boxmm([-xo + 0.1, 1.6, zw - 0.55], [xo - 0.1, 1.95, zw - 0.1], "#34363b"))   # dash
