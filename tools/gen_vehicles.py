@@ -15,14 +15,19 @@ def P(shape, pos, size, color, rot=None, **kw):
     d.update(kw)
     return d
 
-def box(pos, size, color, rot=None, glass=False):
-    return P("Box", pos, size, color, rot, **({"material": 1} if glass else {}))
+def box(pos, size, color, rot=None, glass=False, cell=0):
+    kw = {"material": 1} if glass else {}
+    if cell: kw["cell"] = cell
+    return P("Box", pos, size, color, rot, **kw)
 
-def boxmm(lo, hi, color, glass=False):
-    """A box from its min and max corners."""
+def boxmm(lo, hi, color, glass=False, cell=0):
+    """A box from its min and max corners; `cell` > 0 makes its faces grids that can dent."""
     c = [(a + b) / 2 for a, b in zip(lo, hi)]
     s = [abs(b - a) for a, b in zip(lo, hi)]
-    return box(c, s, color, glass=glass)
+    return box(c, s, color, glass=glass, cell=cell)
+
+# Grid size of the panels that dent: fine enough for a crease, coarse enough that a crash stays cheap.
+DENT_CELL = 0.3
 
 def wedge(pos, size, color, front=1.0, back=0.0, rot=None, glass=False):
     d = P("Wedge", pos, size, color, rot, frontSlope=front, backSlope=back)
@@ -57,12 +62,24 @@ def model(parts, shadows=True):
     if not shadows: c["castShadows"] = False
     return c
 
-def lamp(name, pos, size, color, active=True, spot=False):
+def dent_model(parts):
+    """A body model whose mesh filter is in the data, so that the controller can name it among
+    the meshes that dent."""
+    return [{"type": "MeshFilter"}, {"type": "MeshRenderer"}, model(parts)]
+
+def lamp(name, pos, size, color, active=True, spot=False, brake=False):
     comps = [{"type": "MeshFilter", "mesh": "cube"},
              {"type": "MeshRenderer", "castShadows": False,
               "materials": [{"name": "Lamp", "shader": "Unlit", "color": hexc(color)}]}]
     o = obj(name, pos, comps=comps, scale=list(size))
     children = []
+    if brake:
+        # A dim tail lamp that lights up with a larger bright rim while the brake is on.
+        comps.append({"type": "BrakeLamp", "glow": "Glow"})
+        o["children"] = [obj("Glow", [0, 0, -0.6], active=False, scale=[1.5, 1.7, 0.4], comps=[
+            {"type": "MeshFilter", "mesh": "cube"},
+            {"type": "MeshRenderer", "castShadows": False,
+             "materials": [{"name": "Brake Glow", "shader": "Unlit", "color": "#ff2a14ff"}]}])]
     if spot:
         # The lamp object is scaled; the light is a child facing forward and down a little.
         children.append(obj("Beam", [0, 0, 0.6], [6, 0, 0], comps=[
@@ -126,6 +143,45 @@ def marker(name, pos, rot, comp):
     return obj(name, pos, rot, comps=[{"type": comp}])
 
 # ---------------------------------------------------------------------------------------------
+# Crash and smoke effects: templates the controllers pool at start (content/prefabs/effects).
+# ---------------------------------------------------------------------------------------------
+
+def particles(**kw):
+    d = {"type": "ParticleSystem"}
+    d.update(kw)
+    return d
+
+def exhaust_smoke():
+    return particles(loop=True, playOnAwake=True, emissionEnabled=False, emissionRate=4, startLifetime=1.6,
+                     startSpeed=1.6, startSize=0.22, endSizeFactor=4.5, startColor="#5a5a5a70", endColor="#8a8a8a00",
+                     gravityModifier=-0.03, drag=0.6, coneAngle=12, shapeRadius=0.04, maxParticles=60)
+
+def effect_prefabs():
+    # Sprayed upwards and round about from the contact, falling back under gravity.
+    sparks = obj("ContactSparkle", children=[obj("Sparks", rot=[-90, 0, 0], comps=[particles(
+        loop=False, duration=0.3, playOnAwake=False, emissionEnabled=False, emissionRate=400, startLifetime=0.7,
+        startSpeed=9, startSize=0.26, endSizeFactor=0.35, startColor="#ffd060ff", endColor="#ff5a0800",
+        gravityModifier=1.3, drag=0.6, coneAngle=80, shapeRadius=0.2, maxParticles=150)])])
+    def tyre(name, start, end):
+        # Smoke from the contact patch, rising behind the wheel.
+        return obj(name, children=[obj("Smoke", [0, -0.4, 0], [-55, 180, 0], comps=[particles(
+            loop=True, playOnAwake=True, emissionEnabled=False, emissionRate=28, startLifetime=1.8, startSpeed=1.4,
+            startSize=0.55, endSizeFactor=4.0, startColor=start, endColor=end, gravityModifier=-0.04, drag=0.9,
+            coneAngle=35, shapeRadius=0.25, maxParticles=90)])])
+    return {"contact_sparkle": sparks,
+            "wheel_slip_asphalt": tyre("WheelSlipAsphalt", "#e4e4e48c", "#f0f0f000"),
+            "wheel_slip_sand": tyre("WheelSlipSand", "#c8a8789c", "#d8c09000")}
+
+def effects(dents, exhausts=(), radius=0.9, depth=1.5):
+    """The controller's damage and smoke fields: the meshes that dent (a crash at 50 pushes them in
+    by up to half a metre within `radius` of each contact), the pooled templates, the pipes."""
+    d = {"deformableMeshFilters": dents, "damageRadius": radius, "damageMultiplier": depth,
+         "contactSparkle": "effects/contact_sparkle",
+         "wheelSlipAsphalt": "effects/wheel_slip_asphalt", "wheelSlipSand": "effects/wheel_slip_sand"}
+    if exhausts: d["exhaustGas"] = list(exhausts)
+    return d
+
+# ---------------------------------------------------------------------------------------------
 # Tractor units. Origin on the road under the middle of the tractor; it spans z -3 .. +3.
 # ---------------------------------------------------------------------------------------------
 
@@ -136,93 +192,131 @@ R = 0.52
 WY = R + 0.25 * 0.5                     # wheel collider centre height (rests at mid travel)
 
 TRUCKS = [
-    # colour, accent, cab roof height, deflector top, stripe, extras
-    dict(color="#c8322a", accent="#8c1f1a", roof=3.0, top=3.65, stripe="#f0f0f0", visor=False, lightbar=False, chrome=False),
-    dict(color="#2a5fb0", accent="#1b3f7a", roof=3.02, top=3.72, stripe="#f2c230", visor=True, lightbar=False, chrome=False),
-    dict(color="#e08a1e", accent="#a5600e", roof=3.05, top=3.8, stripe="#2a2b2e", visor=True, lightbar=False, chrome=True),
-    dict(color="#2f8a4a", accent="#1e5e31", roof=3.08, top=3.85, stripe="#e8e8e8", visor=True, lightbar=True, chrome=True),
-    dict(color="#4a5563", accent="#2c333d", roof=3.1, top=3.9, stripe="#c9a227", visor=True, lightbar=True, chrome=True),
+    # Cabs grow with the price: a short day cab, a sleeper with a roof deflector, a long-nose, a
+    # high sleeper and the flagship's extra-high sleeper.
+    #   zb cab back, zw windscreen (cab front), zf front of the bonnet or cab, roof height, top of
+    #   the roof deflector (None: no deflector), sleeper bunk, extras
+    dict(color="#c8322a", accent="#8c1f1a", stripe="#f0f0f0", zb=1.35, zw=2.86, zf=2.86, roof=2.95, top=None,
+         sleeper=False, visor=False, lightbar=False, chrome=False, skirts=False),
+    dict(color="#2a5fb0", accent="#1b3f7a", stripe="#f2c230", zb=0.9, zw=2.86, zf=2.86, roof=3.0, top=3.65,
+         sleeper=True, visor=True, lightbar=False, chrome=False, skirts=False),
+    dict(color="#e08a1e", accent="#a5600e", stripe="#2a2b2e", zb=0.3, zw=1.6, zf=3.25, roof=3.05, top=3.6,
+         sleeper=False, visor=True, lightbar=False, chrome=True, skirts=False),
+    dict(color="#2f8a4a", accent="#1e5e31", stripe="#e8e8e8", zb=0.75, zw=2.9, zf=2.9, roof=3.6, top=None,
+         sleeper=True, visor=True, lightbar=True, chrome=True, skirts=False),
+    dict(color="#4a5563", accent="#2c333d", stripe="#c9a227", zb=0.6, zw=2.95, zf=2.95, roof=3.8, top=None,
+         sleeper=True, visor=True, lightbar=True, chrome=True, skirts=True),
 ]
 
+def cab_seat_z(t):
+    return t["zw"] - 1.0
+
+def stacks(t):
+    """The exhaust stacks behind the cab: (x, top) of each."""
+    top = min(t["roof"] + 0.35, 3.95)
+    return [(s * 1.05, top) for s in ((-1, 1) if t["chrome"] else (1,))]
+
 def truck_body(t):
+    """The tractor's look as two part lists: the outer cab panels that dent (grids), and the
+    rest (chassis, trim, interior)."""
     c, acc = t["color"], t["accent"]
-    roof = t["roof"]
-    zb, zf = 0.9, 2.86            # cab back and front (the bumper reaches 3.0)
+    roof, zb, zw, zf = t["roof"], t["zb"], t["zw"], t["zf"]
+    nose = zf - zw > 0.01
     xo = 1.25                     # half width
     floor = 1.1
     sill = 2.0                    # bottom of the windows
-    head = roof - 0.15            # top of the windscreen
-    p = []
+    head = min(roof - 0.15, sill + 1.0)   # top of the windscreen; a high roof has a tall header
+    C = DENT_CELL
+    sh, p = [], []
     # chassis: rails, fuel tank, battery box, fenders, fifth wheel
     p.append(boxmm([-0.5, 0.62, -3.0], [0.5, 1.0, 2.9], DARK))
     p.append(cyl([-1.0, 0.75, -0.1], 0.62, 1.2, "#c4c7cc", [90, 0, 0], 12))        # fuel tank
     p.append(boxmm([0.7, 0.5, -0.5], [1.2, 1.0, 0.4], DARK))                          # battery box
-    for z in (AX_F,):
-        for s in (-1, 1):
-            p.append(boxmm([s * 0.95 - 0.2, 1.0, z - 0.65] if s < 0 else [0.75, 1.0, z - 0.65],
-                           [-0.75, 1.12, z + 0.65] if s < 0 else [s * 0.95 + 0.2, 1.12, z + 0.65], DARK))
-    for s in (-1, 1):   # rear mudguards over the tandem
+    for s in (-1, 1):
         lo, hi = (-1.3, -0.7) if s < 0 else (0.7, 1.3)
-        p.append(boxmm([lo, 1.22, -3.0], [hi, 1.28, -0.65], DARK))
+        p.append(boxmm([lo, 1.22, -3.0], [hi, 1.28, -0.65], DARK))                     # rear mudguards
     p.append(cyl([0, FIFTH_Y - 0.05, KINGPIN_Z], 1.3, 0.1, "#3c3d40", None, 14))      # fifth wheel plate
     p.append(boxmm([-1.25, 0.45, -3.0], [1.25, 0.6, -2.85], DARK))                    # rear bar
     # cab: thin panels so that the inside is a room
-    p.append(boxmm([-xo, floor - 0.12, zb], [xo, floor, zf], DARK))                   # floor
-    p.append(boxmm([-xo, 0.55, zf - 0.1], [xo, sill, zf], c))                         # front below the glass
-    p.append(boxmm([-0.95, 1.25, zf], [0.95, 1.9, zf + 0.04], acc))                   # grille
-    for i in range(4):
-        y = 1.33 + i * 0.15
-        p.append(boxmm([-0.9, y, zf + 0.04], [0.9, y + 0.05, zf + 0.06], DARK))
-    p.append(boxmm([-xo - 0.02, 0.45, zf - 0.1], [xo + 0.02, 0.85, zf + 0.14], DARK))  # bumper
-    p.append(boxmm([-xo, sill, zf - 0.1], [-xo + 0.14, head, zf], c))                 # A pillars
-    p.append(boxmm([xo - 0.14, sill, zf - 0.1], [xo, head, zf], c))
-    p.append(boxmm([-xo, head, zf - 0.1], [xo, roof, zf], c))                         # header
-    p.append(boxmm([-xo + 0.14, sill, zf - 0.06], [xo - 0.14, head, zf - 0.04], GLASS, glass=True))  # windscreen
-    p.append(boxmm([-xo, 0.55, zb], [xo, roof, zb + 0.1], c))                         # back wall
-    p.append(boxmm([-xo - 0.01, roof - 0.02, zb], [xo + 0.01, roof + 0.06, zf + 0.02], c))  # roof
+    p.append(boxmm([-xo, floor - 0.12, zb], [xo, floor, zw], DARK))                   # floor
+    if nose:
+        # long bonnet over the engine, wings over the front wheels, the grille at its front
+        hood = 2.05
+        sh.append(boxmm([-0.82, 0.95, zw], [0.82, hood, zf], c, cell=C))
+        p.append(wedge([0, hood + 0.05, (zw + zf) / 2], [1.64, 0.1, zf - zw], c, front=0.15, back=0.0))
+        for s in (-1, 1):
+            lo, hi = (-xo, -0.82) if s < 0 else (0.82, xo)
+            sh.append(boxmm([lo, 1.08, AX_F - 0.7], [hi, 1.45, zf - 0.05], c, cell=C))  # wings
+        sh.append(boxmm([-0.8, 1.0, zf], [0.8, 1.95, zf + 0.05], CHROME, cell=C))       # grille surround
+        for i in range(6):
+            y = 1.08 + i * 0.14
+            sh.append(boxmm([-0.72, y, zf + 0.05], [0.72, y + 0.06, zf + 0.07], DARK))
+        sh.append(boxmm([-xo, 1.0, zw - 0.1], [xo, sill, zw], c, cell=C))             # cab front below glass
+    else:
+        sh.append(boxmm([-xo, 0.55, zf - 0.1], [xo, sill, zf], c, cell=C))             # front below the glass
+        sh.append(boxmm([-0.95, 1.25, zf], [0.95, 1.9, zf + 0.04], acc, cell=C))       # grille
+        for i in range(4):
+            y = 1.33 + i * 0.15
+            sh.append(boxmm([-0.9, y, zf + 0.04], [0.9, y + 0.05, zf + 0.06], DARK))
+    sh.append(boxmm([-xo - 0.02, 0.45, zf - 0.1], [xo + 0.02, 0.85, zf + 0.14], DARK, cell=C))  # bumper
+    sh.append(boxmm([-xo, sill, zw - 0.1], [-xo + 0.14, head, zw], c, cell=C))        # A pillars
+    sh.append(boxmm([xo - 0.14, sill, zw - 0.1], [xo, head, zw], c, cell=C))
+    sh.append(boxmm([-xo, head, zw - 0.1], [xo, roof, zw], c, cell=C))                # header
+    sh.append(boxmm([-xo + 0.14, sill, zw - 0.06], [xo - 0.14, head, zw - 0.04], GLASS, glass=True, cell=C))
+    sh.append(boxmm([-xo, 0.55 if not nose else 1.0, zb], [xo, roof, zb + 0.1], c, cell=C))  # back wall
+    sh.append(boxmm([-xo - 0.01, roof - 0.02, zb], [xo + 0.01, roof + 0.06, zw + 0.02], c, cell=C))  # roof
     for s in (-1, 1):
         xa, xb = (-xo, -xo + 0.08) if s < 0 else (xo - 0.08, xo)
-        p.append(boxmm([xa, 0.55, zb], [xb, sill, zf - 0.1], c))                      # door below the window
-        p.append(boxmm([xa, sill, zb], [xb, roof, zb + 0.45], c))                     # B pillar
-        p.append(boxmm([xa, head + 0.05, zb + 0.45], [xb, roof, zf - 0.1], c))        # above the window
-        p.append(boxmm([xa + 0.02, sill, zb + 0.45], [xb - 0.02, head + 0.05, zf - 0.1], GLASS, glass=True))
-        p.append(boxmm([xa - 0.005 * s, 1.3, zb + 0.05], [xb + 0.005 * s, 1.42, zf - 0.12], t["stripe"]))  # stripe
+        bottom = 0.55 if not nose else 1.0
+        sh.append(boxmm([xa, bottom, zb], [xb, sill, zw - 0.1], c, cell=C))           # door below the window
+        sh.append(boxmm([xa, sill, zb], [xb, roof, zb + 0.45], c, cell=C))            # B pillar
+        sh.append(boxmm([xa, head + 0.05, zb + 0.45], [xb, roof, zw - 0.1], c, cell=C))  # above the window
+        sh.append(boxmm([xa + 0.02, sill, zb + 0.45], [xb - 0.02, head + 0.05, zw - 0.1], GLASS, glass=True, cell=C))
+        sh.append(boxmm([xa - 0.005 * s, 1.3, zb + 0.05], [xb + 0.005 * s, 1.42, zw - 0.12], t["stripe"], cell=C))  # stripe
         # steps under the door
-        p.append(boxmm([s * 1.0 - 0.22, 0.42, zb + 0.7], [s * 1.0 + 0.22, 0.48, zb + 1.5], DARK))
+        p.append(boxmm([s * 1.0 - 0.22, 0.42, zw - 2.16], [s * 1.0 + 0.22, 0.48, zw - 1.36], DARK))
         # mirror arm and housing
-        p.append(boxmm([s * xo if s > 0 else -xo - 0.3, 2.35, zf - 0.2], [xo + 0.3 if s > 0 else -xo, 2.4, zf - 0.15], DARK))
-        p.append(boxmm([s * (xo + 0.25) - 0.06, 1.95, zf - 0.26], [s * (xo + 0.25) + 0.06, 2.6, zf - 0.14], DARK))
-    # headlamp and indicator lenses (the glow objects sit over them)
+        p.append(boxmm([s * xo if s > 0 else -xo - 0.3, 2.35, zw - 0.2], [xo + 0.3 if s > 0 else -xo, 2.4, zw - 0.15], DARK))
+        p.append(boxmm([s * (xo + 0.25) - 0.06, 1.95, zw - 0.26], [s * (xo + 0.25) + 0.06, 2.6, zw - 0.14], DARK))
+        if t["skirts"]:   # side skirts between the axles
+            p.append(boxmm([s * xo - 0.03, 0.45, AX_R1 + 0.6], [s * xo + 0.03, 1.0, AX_F - 0.65], acc))
+    # headlamp and indicator lenses (the glow objects sit over them); trim on the panels that dent
+    # goes with them
+    ly = 1.035 if not nose else 1.12
     for s in (-1, 1):
-        p.append(boxmm([s * 0.95 - 0.22, 0.95, zf + 0.04], [s * 0.95 + 0.22, 1.12, zf + 0.09], "#d8dde0"))
-        p.append(boxmm([s * 1.18 - 0.06, 0.95, zf + 0.04], [s * 1.18 + 0.06, 1.12, zf + 0.09], "#c88a30"))
-    # wind deflector on the roof, rising towards the back
-    p.append(wedge([0, (roof + t["top"]) / 2 + 0.03, (zb + zf) / 2 - 0.05], [2.3, t["top"] - roof, zf - zb - 0.1], c,
-                   front=0.75, back=0.0))
-    # side fairings between cab and deflector
+        sh.append(boxmm([s * 0.95 - 0.22, ly - 0.085, zf + 0.04], [s * 0.95 + 0.22, ly + 0.085, zf + 0.09], "#d8dde0"))
+        sh.append(boxmm([s * 1.18 - 0.06, ly - 0.085, zf + 0.04], [s * 1.18 + 0.06, ly + 0.085, zf + 0.09], "#c88a30"))
+    if t["top"]:   # wind deflector on the roof, rising towards the back
+        p.append(wedge([0, (roof + t["top"]) / 2 + 0.03, (zb + zw) / 2 - 0.05], [2.3, t["top"] - roof, zw - zb - 0.1], c,
+                       front=0.75, back=0.0))
     if t["visor"]:
-        p.append(boxmm([-xo, roof, zf - 0.05], [xo, roof + 0.07, zf + 0.25], acc))   # sun visor
+        p.append(boxmm([-xo, head - 0.05 if roof - head > 0.4 else roof, zw - 0.05],
+                       [xo, (head - 0.05 if roof - head > 0.4 else roof) + 0.07, zw + 0.25], acc))   # sun visor
     if t["lightbar"]:
         for i in range(5):
             x = -0.8 + i * 0.4
-            p.append(box([x, roof + 0.14, zf + 0.12], [0.22, 0.12, 0.08], "#f0c040"))
+            p.append(box([x, roof + 0.14, zw + 0.05], [0.22, 0.12, 0.08], "#f0c040"))
+    if roof - head > 0.4:   # a high roof carries the maker's band across its front
+        p.append(boxmm([-1.0, head + 0.2, zw], [1.0, head + 0.34, zw + 0.02], t["stripe"]))
+    for x, top in stacks(t):   # exhaust stacks behind the cab
+        p.append(cyl([x, (1.0 + top) / 2, zb - 0.15], 0.14, top - 1.0, CHROME if t["chrome"] else DARK, None, 10))
     if t["chrome"]:
-        p.append(boxmm([-xo - 0.02, 0.78, zf + 0.14], [xo + 0.02, 0.83, zf + 0.16], CHROME))
-        for s in (-1, 1):   # exhaust stack behind the cab
-            p.append(cyl([s * 1.05, 2.4, zb - 0.15], 0.14, 3.0, CHROME, None, 10))
+        sh.append(boxmm([-xo - 0.02, 0.78, zf + 0.14], [xo + 0.02, 0.83, zf + 0.16], CHROME))
     # interior: dashboard, instruments, seats, bunk
-    p.append(boxmm([-xo + 0.1, 1.6, zf - 0.55], [xo - 0.1, 1.95, zf - 0.1], "#34363b"))   # dash
-    p.append(wedge([-0.55, 2.0, zf - 0.3], [0.7, 0.12, 0.3], "#23252a", front=0.0, back=0.6))  # instrument hood
-    p.append(boxmm([-xo + 0.1, 1.93, zf - 0.55], [xo - 0.1, 1.96, zf - 0.1], "#4a4d55"))   # dash top
+    sz = cab_seat_z(t)
+    p.append(boxmm([-xo + 0.1, 1.6, zw - 0.55], [xo - 0.1, 1.95, zw - 0.1], "#34363b"))   # dash
+    p.append(wedge([-0.55, 2.0, zw - 0.3], [0.7, 0.12, 0.3], "#23252a", front=0.0, back=0.6))  # instrument hood
+    p.append(boxmm([-xo + 0.1, 1.93, zw - 0.55], [xo - 0.1, 1.96, zw - 0.1], "#4a4d55"))   # dash top
     for gx in (-0.7, -0.4):                                                                # gauges
-        p.append(cyl([gx, 1.99, zf - 0.44], 0.13, 0.02, "#e8eef2", [-70, 0, 0], 12))
-        p.append(box([gx, 1.99, zf - 0.45], [0.01, 0.055, 0.01], "#e03020", [-70, 0, 30]))
-    p.append(boxmm([0.0, 1.95, zf - 0.45], [0.3, 2.0, zf - 0.2], "#202124"))               # centre console
-    p += seat(-0.55, floor + 0.35, 1.85, "#30343c")
-    p += seat(0.55, floor + 0.35, 1.85, "#30343c")
-    p.append(boxmm([-xo + 0.1, floor + 0.35, zb + 0.1], [xo - 0.1, floor + 0.75, zb + 0.7], "#5a4a3a"))  # bunk
-    p.append(boxmm([-xo + 0.1, floor, zb + 0.1], [xo - 0.1, floor + 0.35, zb + 0.75], "#3a3c42"))
-    return p
+        p.append(cyl([gx, 1.99, zw - 0.44], 0.13, 0.02, "#e8eef2", [-70, 0, 0], 12))
+        p.append(box([gx, 1.99, zw - 0.45], [0.01, 0.055, 0.01], "#e03020", [-70, 0, 30]))
+    p.append(boxmm([0.0, 1.95, zw - 0.45], [0.3, 2.0, zw - 0.2], "#202124"))               # centre console
+    p += seat(-0.55, floor + 0.35, sz, "#30343c")
+    p += seat(0.55, floor + 0.35, sz, "#30343c")
+    if t["sleeper"]:
+        p.append(boxmm([-xo + 0.1, floor + 0.35, zb + 0.1], [xo - 0.1, floor + 0.75, zb + 0.7], "#5a4a3a"))  # bunk
+        p.append(boxmm([-xo + 0.1, floor, zb + 0.1], [xo - 0.1, floor + 0.35, zb + 0.75], "#3a3c42"))
+    return sh, p
 
 def trailer_base():
     """Deck, chassis and lights common to every variant; local origin under the kingpin."""
@@ -245,6 +339,46 @@ LOADERS = ["Box", "Tanker", "Containers", "Logs", "Cars"]
 # leave the stopped rig creeping on under the wheel physics as it stands, so until it holds
 # still every cargo weighs what the bare trailer did.
 LOADER_MASS = {"Box": 1500, "Tanker": 1500, "Containers": 1500, "Logs": 1500, "Cars": 1500}
+
+def shade(color, f):
+    """The colour darker (f < 1) or lighter (f > 1)."""
+    rgb = [int(color[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{max(0, min(255, round(v * f))):02x}" for v in rgb)
+
+def container_ends(z_rear, z_front, col):
+    """A container's two ends: a frame of corner posts and rails, a corrugated front wall, and at
+    the rear two doors with their ribs, four locking bars with handles, hinges and the maker's
+    plate."""
+    p = []
+    frame, rib = shade(col, 0.62), shade(col, 0.85)
+    y0, y1, x = 1.45, 4.0, 1.22
+    for z, outward in ((z_rear, -1), (z_front, 1)):
+        zo = z + outward * 0.02
+        for sx in (-1, 1):   # corner posts
+            p.append(boxmm([sx * x - 0.1 if sx > 0 else -x, y0, min(z, zo) - 0.01], [x if sx > 0 else -x + 0.1, y1, max(z, zo) + 0.01], frame))
+        p.append(boxmm([-x, y0, min(z, zo) - 0.01], [x, y0 + 0.12, max(z, zo) + 0.01], frame))   # sill
+        p.append(boxmm([-x, y1 - 0.12, min(z, zo) - 0.01], [x, y1, max(z, zo) + 0.01], frame))   # header
+    # front wall: horizontal corrugation
+    for k in range(8):
+        y = 1.7 + k * 0.28
+        p.append(boxmm([-1.1, y - 0.06, z_front], [1.1, y + 0.06, z_front + 0.03], rib))
+    # rear doors
+    zd = z_rear - 0.015
+    p.append(boxmm([-1.12, y0 + 0.12, zd], [1.12, y1 - 0.12, z_rear], col))
+    p.append(boxmm([-0.012, y0 + 0.12, zd - 0.01], [0.012, y1 - 0.12, zd], frame))   # the seam between the doors
+    for sx in (-1, 1):
+        for k in range(4):   # door ribs
+            xr = sx * (0.16 + k * 0.26)
+            p.append(boxmm([xr - 0.05, y0 + 0.2, zd - 0.025], [xr + 0.05, y1 - 0.2, zd], rib))
+        for xb in (sx * 0.3, sx * 0.85):   # locking bars with their handles and cams
+            p.append(cyl([xb, (y0 + y1) / 2, zd - 0.05], 0.05, y1 - y0 - 0.3, "#9a9da2", None, 8))
+            p.append(boxmm([xb - 0.02, 2.05, zd - 0.12], [xb + 0.02, 2.5, zd - 0.08], "#9a9da2"))
+            for yc in (y0 + 0.17, y1 - 0.17):
+                p.append(boxmm([xb - 0.06, yc - 0.04, zd - 0.09], [xb + 0.06, yc + 0.04, zd - 0.02], DARK))
+        for yh in (1.8, 2.7, 3.6):   # hinges on the outer edges
+            p.append(boxmm([sx * 1.12 - 0.06, yh - 0.06, zd - 0.05], [sx * 1.12 + 0.06, yh + 0.06, zd], DARK))
+    p.append(boxmm([0.35, 3.35, zd - 0.03], [0.75, 3.6, zd - 0.02], "#e8e8e8"))   # plate
+    return p
 
 def loader_parts(kind, accent):
     p = []
@@ -274,8 +408,7 @@ def loader_parts(kind, accent):
             for k in range(9):  # corrugation
                 z = zc - 2.7 + k * 0.675
                 p.append(boxmm([-1.24, 1.55, z - 0.08], [1.24, 3.9, z + 0.08], col))
-            p.append(boxmm([-1.23, 1.45, zc - 3.05], [1.23, 4.01, zc - 3.0], DARK))
-            p.append(boxmm([-1.23, 1.45, zc + 3.0], [1.23, 4.01, zc + 3.05], DARK))
+            p += container_ends(zc - 3.03, zc + 3.03, col)
     elif kind == "Logs":
         for zc in (-0.6, -5.3, -10.0):
             for k, (x, y) in enumerate([(-0.8, 1.8), (0.0, 1.8), (0.8, 1.8), (-0.4, 2.45), (0.4, 2.45), (0.0, 3.1),
@@ -333,8 +466,8 @@ def trailer(truck_path, accent):
     children.append(obj("Com1", [0, 1.7, -6.0]))
     children.append(obj("Com2", [0, 1.9, -6.3]))
     children.append(obj("Lights", children=[
-        lamp("BrakeLeft", [-1.1, 1.07, -12.16], [0.3, 0.12, 0.04], "#ff2418"),
-        lamp("BrakeRight", [1.1, 1.07, -12.16], [0.3, 0.12, 0.04], "#ff2418"),
+        lamp("BrakeLeft", [-1.08, 1.07, -12.16], [0.36, 0.16, 0.04], "#ff2418", brake=True),
+        lamp("BrakeRight", [1.08, 1.07, -12.16], [0.36, 0.16, 0.04], "#ff2418", brake=True),
         lamp("Reverse", [0.0, 1.07, -12.16], [0.3, 0.12, 0.04], "#f4f4ff", active=False),
         lamp("IndicatorLeft", [-0.8, 1.07, -12.16], [0.16, 0.12, 0.04], "#ffa21a", active=False),
         lamp("IndicatorRight", [0.8, 1.07, -12.16], [0.16, 0.12, 0.04], "#ffa21a", active=False)]))
@@ -376,33 +509,39 @@ def truck(i, t):
         wheel_model("RearLeft2", [-1.0, R, AX_R2], R, 0.3, twin=True, side=-1),
         wheel_model("RearRight2", [1.0, R, AX_R2], R, 0.3, twin=True, side=1),
     ]
-    zf = 2.86
+    zf, zw = t["zf"], t["zw"]
+    ly = 1.035 if zf - zw < 0.01 else 1.12
     lights = [
-        lamp("HeadLeft", [-0.95, 1.035, zf + 0.1], [0.42, 0.15, 0.03], "#fffbe8", active=False, spot=True),
-        lamp("HeadRight", [0.95, 1.035, zf + 0.1], [0.42, 0.15, 0.03], "#fffbe8", active=False, spot=True),
-        lamp("BrakeLeft", [-1.05, 0.55, -3.03], [0.3, 0.14, 0.04], "#ff2418"),
-        lamp("BrakeRight", [1.05, 0.55, -3.03], [0.3, 0.14, 0.04], "#ff2418"),
+        lamp("HeadLeft", [-0.95, ly, zf + 0.1], [0.42, 0.15, 0.03], "#fffbe8", active=False, spot=True),
+        lamp("HeadRight", [0.95, ly, zf + 0.1], [0.42, 0.15, 0.03], "#fffbe8", active=False, spot=True),
+        lamp("BrakeLeft", [-1.05, 0.55, -3.03], [0.3, 0.14, 0.04], "#ff2418", brake=True),
+        lamp("BrakeRight", [1.05, 0.55, -3.03], [0.3, 0.14, 0.04], "#ff2418", brake=True),
         lamp("Reverse", [0.0, 0.55, -3.03], [0.25, 0.12, 0.04], "#f4f4ff", active=False),
-        lamp("IndicatorFrontLeft", [-1.18, 1.035, zf + 0.1], [0.11, 0.15, 0.03], "#ffa21a", active=False),
-        lamp("IndicatorFrontRight", [1.18, 1.035, zf + 0.1], [0.11, 0.15, 0.03], "#ffa21a", active=False),
+        lamp("IndicatorFrontLeft", [-1.18, ly, zf + 0.1], [0.11, 0.15, 0.03], "#ffa21a", active=False),
+        lamp("IndicatorFrontRight", [1.18, ly, zf + 0.1], [0.11, 0.15, 0.03], "#ffa21a", active=False),
         lamp("IndicatorRearLeft", [-0.7, 0.55, -3.03], [0.14, 0.14, 0.04], "#ffa21a", active=False),
         lamp("IndicatorRearRight", [0.7, 0.55, -3.03], [0.14, 0.14, 0.04], "#ffa21a", active=False),
-        lamp("SideLeft", [-1.27, 1.5, 0.95], [0.03, 0.08, 0.16], "#ffa21a", active=False),
-        lamp("SideRight", [1.27, 1.5, 0.95], [0.03, 0.08, 0.16], "#ffa21a", active=False),
+        lamp("SideLeft", [-1.27, 1.5, t["zb"] + 0.05], [0.03, 0.08, 0.16], "#ffa21a", active=False),
+        lamp("SideRight", [1.27, 1.5, t["zb"] + 0.05], [0.03, 0.08, 0.16], "#ffa21a", active=False),
     ]
     mirrors = obj("Mirrors", active=False, comps=[model([
-        boxmm([-1.56, 2.0, zf - 0.245], [-1.44, 2.55, zf - 0.235], "#b8c8d4"),
-        boxmm([1.44, 2.0, zf - 0.245], [1.56, 2.55, zf - 0.235], "#b8c8d4")], False)])
+        boxmm([-1.56, 2.0, zw - 0.245], [-1.44, 2.55, zw - 0.235], "#b8c8d4"),
+        boxmm([1.44, 2.0, zw - 0.245], [1.56, 2.55, zw - 0.235], "#b8c8d4")], False)])
+    sz = cab_seat_z(t)
+    # The wheel leans 20 degrees back from upright, the pose the controller turns it in.
     cab = obj("Cab", children=[
-        steering_wheel([-0.55, 2.02, zf - 0.6], 38),
-        driver([-0.55, 1.57, 1.8]),
+        steering_wheel([-0.55, 2.0, zw - 0.62], 20),
+        driver([-0.55, 1.57, sz - 0.05]),
     ])
+    shell, body = truck_body(t)
+    exhausts = [obj(f"Exhaust{k}", [x, top + 0.02, t["zb"] - 0.15], [-90, 0, 0], comps=[exhaust_smoke()])
+                for k, (x, top) in enumerate(stacks(t))]
     trailer_obj = trailer(root_path, t["accent"])
     children = [
         # The body leans (the controller's chassis) with the cab inside it and the mirrors; the
         # colliders do not. The cab's collider is what stations and pick-up points recognise
         # ("mainTruck"); it sits two levels down, so its grandparent is the vehicle.
-        obj("Body", layer="Vehicle", comps=[model(truck_body(t))], children=[cab, mirrors]),
+        obj("Body", layer="Vehicle", comps=[model(body)], children=[obj("Shell", comps=dent_model(shell)), cab, mirrors]),
         obj("Chassis", layer="Vehicle", comps=[
             {"type": "BoxCollider", "size": [1.6, 0.45, 6.0], "center": [0, 0.8, 0.0]}], children=[
             obj("Hull", tag="mainTruck", layer="Vehicle", comps=[
@@ -411,8 +550,9 @@ def truck(i, t):
         obj("Lights", children=lights),
         obj("Wheel Colliders", children=cols),
         obj("Wheels", children=wheels),
-        obj("InView", [-0.55, 2.47, 1.8], [8, 0, 0]),       # just over the driver's head
-        marker("CockpitCamera", [0.55, 2.55, 1.25], [12, -12, 0], "CockpitCameraPoint"),
+        obj("InView", [-0.55, 2.47, sz - 0.05], [8, 0, 0]),       # just over the driver's head
+        marker("CockpitCamera", [0.55, 2.55, sz - 0.6], [12, -12, 0], "CockpitCameraPoint"),
+        obj("Exhausts", children=exhausts),
         marker("WheelCamera", [-1.65, 0.9, -0.3], [4, 8, 0], "WheelCameraPoint"),
         trailer_obj,
     ]
@@ -436,6 +576,7 @@ def truck(i, t):
          "RearLeftWheelTransform_1": "Wheels/RearLeft2", "RearRightWheelTransform_1": "Wheels/RearRight2",
          "ExtraRearWheelsTransform": ["Wheels/RearLeft2", "Wheels/RearRight2"],
          "SteeringWheel": "Body/Cab/SteeringWheel", "COM": "COM", "chassis": "Body",
+         **effects(["Body/Shell"], [f"Exhausts/Exhaust{k}" for k in range(len(exhausts))]),
          "headLights": ["Lights/HeadLeft", "Lights/HeadRight"],
          "brakeLights": ["Lights/BrakeLeft", "Lights/BrakeRight", "Trailer/Lights/BrakeLeft", "Trailer/Lights/BrakeRight"],
          "reverseLights": ["Lights/Reverse", "Trailer/Lights/Reverse"]},
@@ -470,8 +611,8 @@ def bus():
     for s in (-1, 1):
         xa, xb = (-xo, -xo + 0.06) if s < 0 else (xo - 0.06, xo)
         for (za, zb) in ([(zr, zf)] if s < 0 else [(zr, door_z[0]), (door_z[1], zf)]):
-            p.append(boxmm([xa, floor, za], [xb, sill, zb], c))
-            p.append(boxmm([xa, top, za], [xb, roof, zb], c))
+            p.append(boxmm([xa, floor, za], [xb, sill, zb], c, cell=DENT_CELL))
+            p.append(boxmm([xa, top, za], [xb, roof, zb], c, cell=DENT_CELL))
         # window panes with pillars
         z = zr + 0.2
         while z < zf - 0.6:
@@ -490,11 +631,11 @@ def bus():
     p.append(boxmm([-xo, roof - 0.05, zr], [xo, roof, zf], "#e8e8e4"))              # roof
     p.append(boxmm([-0.8, roof, -4.5], [0.8, roof + 0.25, -1.5], "#d0d0cc"))        # roof unit
     # front: panel, windscreen, destination board
-    p.append(boxmm([-xo, floor, zf - 0.08], [xo, 1.0, zf], c))
-    p.append(boxmm([-xo + 0.08, 1.0, zf - 0.05], [xo - 0.08, 2.55, zf - 0.03], GLASS, glass=True))
-    p.append(boxmm([-xo, 2.55, zf - 0.08], [xo, roof, zf], DARK))
+    p.append(boxmm([-xo, floor, zf - 0.08], [xo, 1.0, zf], c, cell=DENT_CELL))
+    p.append(boxmm([-xo + 0.08, 1.0, zf - 0.05], [xo - 0.08, 2.55, zf - 0.03], GLASS, glass=True, cell=DENT_CELL))
+    p.append(boxmm([-xo, 2.55, zf - 0.08], [xo, roof, zf], DARK, cell=DENT_CELL))
     p.append(boxmm([-0.9, 2.65, zf], [0.9, 2.9, zf + 0.01], "#ffb020"))             # destination sign
-    p.append(boxmm([-xo - 0.02, 0.35, zf - 0.05], [xo + 0.02, 0.6, zf + 0.08], DARK))  # bumper
+    p.append(boxmm([-xo - 0.02, 0.35, zf - 0.05], [xo + 0.02, 0.6, zf + 0.08], DARK, cell=DENT_CELL))  # bumper
     for s in (-1, 1):
         p.append(boxmm([s * 0.95 - 0.2, 0.7, zf], [s * 0.95 + 0.2, 0.85, zf + 0.03], "#d8dde0"))
         p.append(boxmm([s * 1.3 - 0.05, 2.0, zf - 0.3], [s * 1.3 + 0.05, 2.5, zf - 0.2], DARK))  # mirror heads
@@ -543,8 +684,8 @@ def bus_prefab():
     lights = [
         lamp("HeadLeft", [-0.95, 0.775, zf + 0.04], [0.4, 0.15, 0.03], "#fffbe8", active=False, spot=True),
         lamp("HeadRight", [0.95, 0.775, zf + 0.04], [0.4, 0.15, 0.03], "#fffbe8", active=False, spot=True),
-        lamp("BrakeLeft", [-1.0, 0.975, zr - 0.04], [0.32, 0.15, 0.04], "#ff2418"),
-        lamp("BrakeRight", [1.0, 0.975, zr - 0.04], [0.32, 0.15, 0.04], "#ff2418"),
+        lamp("BrakeLeft", [-1.0, 0.975, zr - 0.04], [0.32, 0.15, 0.04], "#ff2418", brake=True),
+        lamp("BrakeRight", [1.0, 0.975, zr - 0.04], [0.32, 0.15, 0.04], "#ff2418", brake=True),
         lamp("Reverse", [0.0, 0.975, zr - 0.04], [0.3, 0.12, 0.04], "#f4f4ff", active=False),
         lamp("IndicatorFrontLeft", [-1.2, 0.775, zf + 0.04], [0.1, 0.15, 0.03], "#ffa21a", active=False),
         lamp("IndicatorFrontRight", [1.2, 0.775, zf + 0.04], [0.1, 0.15, 0.03], "#ffa21a", active=False),
@@ -570,8 +711,8 @@ def bus_prefab():
         boxmm([1.24, 2.02, zf - 0.36], [1.36, 2.48, zf - 0.355], "#b8c8d4")], False)])
     children = [
         # The body leans with the driver's cab and the mirrors; the hull collider stays put.
-        obj("Body", layer="Vehicle", comps=[model(bus())], children=[
-            obj("Cab", children=[steering_wheel([-0.75, 1.65, zf - 0.85], 55, 0.5), driver([-0.75, 1.07, zf - 1.35], "#2d6aa3")]),
+        obj("Body", layer="Vehicle", comps=dent_model(bus()), children=[
+            obj("Cab", children=[steering_wheel([-0.75, 1.65, zf - 0.85], 20, 0.5), driver([-0.75, 1.07, zf - 1.35], "#2d6aa3")]),
             mirrors]),
         obj("Frame", layer="Vehicle", children=[
             obj("Hull", tag="mainTruck", layer="Vehicle", comps=[
@@ -603,6 +744,7 @@ def bus_prefab():
          "FrontLeftWheelTransform": "Wheels/FrontLeft", "FrontRightWheelTransform": "Wheels/FrontRight",
          "RearLeftWheelTransform": "Wheels/RearLeft", "RearRightWheelTransform": "Wheels/RearRight",
          "SteeringWheel": "Body/Cab/SteeringWheel", "COM": "COM", "chassis": "Body",
+         **effects(["Body"]),
          "headLights": ["Lights/HeadLeft", "Lights/HeadRight"],
          "brakeLights": ["Lights/BrakeLeft", "Lights/BrakeRight"],
          "reverseLights": ["Lights/Reverse"]},
@@ -643,9 +785,9 @@ def car_body(k, c):
     p = []
     base = 0.4
     waist = c["waist"]
-    p.append(boxmm([-hx, base, -hz], [hx, waist, hz], col))                        # lower body
-    p.append(boxmm([-hx - 0.01, base - 0.02, hz - 0.15], [hx + 0.01, base + 0.2, hz + 0.03], DARK))   # bumpers
-    p.append(boxmm([-hx - 0.01, base - 0.02, -hz - 0.03], [hx + 0.01, base + 0.2, -hz + 0.15], DARK))
+    p.append(boxmm([-hx, base, -hz], [hx, waist, hz], col, cell=DENT_CELL))        # lower body
+    p.append(boxmm([-hx - 0.01, base - 0.02, hz - 0.15], [hx + 0.01, base + 0.2, hz + 0.03], DARK, cell=DENT_CELL))   # bumpers
+    p.append(boxmm([-hx - 0.01, base - 0.02, -hz - 0.03], [hx + 0.01, base + 0.2, -hz + 0.15], DARK, cell=DENT_CELL))
     p.append(wedge([0, waist + 0.02, hz - 0.45], [W - 0.1, 0.06, 0.9], col, front=0.6, back=0.0))  # bonnet slope
     cz, clen, fs, bs = c["cabin"]
     ch = H - waist
@@ -681,8 +823,8 @@ def car(key):
     lights = [
         lamp("HeadLeft", [-0.6, w - 0.14, hz + 0.03], [0.38, 0.1, 0.02], "#fffbe8", active=False),
         lamp("HeadRight", [0.6, w - 0.14, hz + 0.03], [0.38, 0.1, 0.02], "#fffbe8", active=False),
-        lamp("BrakeLeft", [-0.65, w - 0.1, -hz - 0.03], [0.34, 0.1, 0.02], "#ff2418"),
-        lamp("BrakeRight", [0.65, w - 0.1, -hz - 0.03], [0.34, 0.1, 0.02], "#ff2418"),
+        lamp("BrakeLeft", [-0.65, w - 0.1, -hz - 0.03], [0.34, 0.1, 0.02], "#ff2418", brake=True),
+        lamp("BrakeRight", [0.65, w - 0.1, -hz - 0.03], [0.34, 0.1, 0.02], "#ff2418", brake=True),
         lamp("Reverse", [0.0, w - 0.1, -hz - 0.03], [0.2, 0.08, 0.02], "#f4f4ff", active=False),
     ]
     name = "".join(part.capitalize() for part in key.split("_"))
@@ -698,14 +840,14 @@ def car(key):
          "RearRightWheelCollider": "Wheel Colliders/RearRight",
          "FrontLeftWheelTransform": "Wheels/FrontLeft", "FrontRightWheelTransform": "Wheels/FrontRight",
          "RearLeftWheelTransform": "Wheels/RearLeft", "RearRightWheelTransform": "Wheels/RearRight",
-         "COM": "COM", "chassis": "Body",
+         "COM": "COM", "chassis": "Body", **effects(["Body"], radius=0.6, depth=1.2),
          "headLights": ["Lights/HeadLeft", "Lights/HeadRight"],
          "brakeLights": ["Lights/BrakeLeft", "Lights/BrakeRight"],
          "reverseLights": ["Lights/Reverse"]},
     ]
     children = [
         # The body leans; its collider does not.
-        obj("Body", layer="Traffic", comps=[model(car_body(key, c))]),
+        obj("Body", layer="Traffic", comps=dent_model(car_body(key, c))),
         obj("Frame", layer="Traffic", comps=[
             {"type": "BoxCollider", "size": [c["width"], c["height"] - 0.35, L], "center": [0, 0.3 + (c["height"] - 0.3) / 2, 0]}]),
         obj("COM", [0, 0.55, 0.1]),
@@ -748,8 +890,65 @@ def with_underrun_guards(truck_doc):
     trailer_doc["children"].append(trailer_guards)
     return truck_doc
 
-def write(name, doc):
-    path = os.path.join(OUT, name + ".prefab.json")
+# ---------------------------------------------------------------------------------------------
+# The crash yard (content/scenes/crash_yard.scene.json): a paved yard where the vehicles' crash
+# and smoke effects are tried: a wall with a long run-up, a truck parked on its side, the five
+# trucks in a row, a container rig, and camera points for looking at each.
+# ---------------------------------------------------------------------------------------------
+
+def yard_scene():
+    def unlit_box(name, pos, size, color, collider=True):
+        comps = [{"type": "BoxCollider", "size": size}] if collider else []
+        return obj(name, pos, comps=comps, children=[obj("Look", scale=size, comps=[
+            {"type": "MeshFilter", "mesh": "cube"},
+            {"type": "MeshRenderer", "materials": [{"name": name, "shader": "Lit", "color": color, "smoothness": 0.1}]}])])
+    def view(name, pos, rot=None):
+        return obj(name, pos, rot)
+    def truck_at(name, i, pos, rot=None, driver=False, **fields):
+        vc = {"type": "VehicleController"}
+        if not driver: vc["mobileController"] = True   # its pedals are the scenario's to set
+        vc.update(fields)
+        o = {"name": name, "prefab": f"vehicles/truck{i}", "position": pos, "components": [vc]}
+        if rot: o["rotation"] = rot
+        if driver: o["tag"] = "Player"
+        return o
+    world = obj("World", children=[
+        obj("Settings", comps=[{"type": "RenderSettings", "fog": True, "fogStartDistance": 400, "fogEndDistance": 1500,
+                                "shadowDistance": 90}]),
+        obj("Sun", [0, 30, 0], [40, 60, 0], comps=[{"type": "Light", "color": "#fff2dcff", "intensity": 1.05,
+                                                   "shadows": "Soft", "shadowStrength": 0.85}]),
+        obj("Main Camera", [10, 4, 40], [10, -150, 0], tag="MainCamera", comps=[
+            {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.2, "farClipPlane": 1600}, {"type": "AudioListener"}]),
+        obj("Ground", layer="Road", comps=[
+            {"type": "MeshCollider", "vertices": [[-400, 0, -400], [-400, 0, 400], [400, 0, 400], [400, 0, -400]],
+             "triangles": [0, 1, 2, 0, 2, 3]}], children=[obj("Look", scale=[80, 1, 80], comps=[
+                 {"type": "MeshFilter", "mesh": "plane"},
+                 {"type": "MeshRenderer", "castShadows": False,
+                  "materials": [{"name": "Yard", "shader": "Lit", "color": "#7d8084ff", "smoothness": 0.05}]}])]),
+        unlit_box("Wall", [0, 2, 60.5], [8, 4, 1], "#6f7378ff"),
+    ])
+    views = obj("Views", children=[
+        view("Dent", [-3.5, 2.4, 56], [6, 142, 0]),           # the crashed truck, backed off, beside an undamaged one
+        view("Sparks", [-5.5, 1.6, 54.5], [2, 50, 0]),         # the wall's corner at the moment of the crash
+        view("Row", [38, 5.0, 19], [9, 131, 0]),              # the five trucks side by side
+        view("Doors", [-37.5, 2.6, -25], [4, 12, 0]),          # behind the container rig
+        view("Side", [-20, 0, -40]),                          # where the overturned truck ends up
+    ])
+    # Only the crash truck, the one on its side and the braking one answer the pedals.
+    row = [truck_at(f"Row{i}", i, [44 + 8 * i, 0, 0], canControl=False) for i in range(5)]
+    objects = [world, views,
+               truck_at("CrashTruck", 1, [0, 0, -140], driver=True, mobileController=True),
+               truck_at("Parked", 1, [5.5, 0, 47.5], canControl=False),
+               truck_at("SideTruck", 0, [-20, 1.3, -40], [0, 0, 90]),
+               {"name": "ContainerRig", "prefab": "vehicles/truck3", "position": [-40, 0, 0],
+                "components": [{"type": "VehicleController", "mobileController": True, "canControl": False},
+                               {"type": "TrailerHitch", "CurrentTrailer": 2}]},
+               dict(truck_at("BrakeTruck", 4, [-70, 0, -150]),   # driven hard and braked: tyre smoke
+                    children=[obj("SmokeView", [4.5, 2.4, -9.5], [10, -22, 0])])] + row
+    return {"objects": objects}
+
+def write(name, doc, folder=OUT):
+    path = os.path.join(folder, name + ".prefab.json")
     with open(path, "w") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")
@@ -760,4 +959,11 @@ for i, t in enumerate(TRUCKS):
 write("bus", bus_prefab())
 for k in CARS:
     write(k, car(k))
+EFFECTS = os.path.join(OUT, "..", "effects")
+os.makedirs(EFFECTS, exist_ok=True)
+for k, doc in effect_prefabs().items():
+    write(k, doc, EFFECTS)
+with open(os.path.join(OUT, "..", "..", "scenes", "crash_yard.scene.json"), "w") as f:
+    json.dump(yard_scene(), f, indent=1)
+    f.write("\n")
 print("written to", OUT)

@@ -23,6 +23,7 @@ void BodyPart::Describe(engine::TypeBuilder<BodyPart>& t) {
   t.Field("backSlope", &BodyPart::backSlope);
   t.Field("segments", &BodyPart::segments);
   t.Field("material", &BodyPart::material);
+  t.Field("cell", &BodyPart::cell).Min(0.0);
 }
 
 void BodyModel::Describe(engine::TypeBuilder<BodyModel>& t) {
@@ -39,7 +40,7 @@ std::shared_ptr<engine::Mesh> BodyModel::BuildMesh(const std::vector<BodyPart>& 
   for (const BodyPart& p : parts) {
     engine::MeshBuilder& b = builders[p.material == 1 ? 1 : 0];
     switch (p.shape) {
-      case BodyPartShape::Box: b.AddBox(p.position, p.size, p.rotation, p.color); break;
+      case BodyPartShape::Box: b.AddGridBox(p.position, p.size, p.rotation, p.color, p.cell); break;
       case BodyPartShape::Wedge:
         b.AddWedge(p.position, p.size, p.rotation, p.color, p.frontSlope, p.backSlope);
         break;

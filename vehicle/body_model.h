@@ -45,6 +45,7 @@ struct BodyPart {
   float backSlope = 0.0f;
   int segments = 12;        // cylinder and sphere
   int material = 0;         // 0 body, 1 glass
+  float cell = 0.0f;        // box only: > 0 makes its faces grids of cells this size (m), to dent
   static void Describe(engine::TypeBuilder<BodyPart>& t);
 };
 

@@ -485,6 +485,7 @@ void VehicleController::Describe(engine::TypeBuilder<VehicleController>& t) {
   t.Name("VehicleController");
   t.Field("parameters", &V::parameters);
   DescribeInput(t);
+  DescribeDamage(t);
   t.Field("rigid", &V::rigid);
   t.Field("canControl", &V::canControl);
   t.Field("mobileController", &V::mobileController);

@@ -28,12 +28,18 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/data/scene_builder.h"
 #include "vehicle/vehicle_parameters.h"
 
 namespace engine {
 class AudioSource;
 class Collider;
+struct Collision;
 class Input;
+class Mesh;
+class MeshFilter;
+class ParticleSystem;
+class Transform;
 class PhysicMaterial;
 class Rigidbody;
 class WheelCollider;
@@ -230,6 +236,40 @@ class VehicleController : public engine::Component {
   void SetSkidVolume(const engine::AudioClipPtr& clip, GroundMaterial ground, float minSpeed);
   void DashboardGUI();
   void AddWheelSkidmarks(engine::GameObject& wheel);
+
+  // ---- collision damage and effects (vehicle_damage.cpp) ----
+  // Dents: crashes push the vertices of these meshes within `damageRadius` (mesh units) of each
+  // contact, never farther than `maximumDamage` from where they started; `repairNow` eases them
+  // back. Empty in data: every mesh among the children but the six wheel models.
+  std::vector<engine::Ref<engine::MeshFilter>> deformableMeshFilters;
+  struct originalMeshVerts {
+    std::vector<glm::vec3> meshVerts;
+  };
+  std::vector<originalMeshVerts> originalMeshData;  // undamaged vertices, one entry per mesh above
+  float randomizeVertices = 1.0f;                   // jitter of a dented vertex, ÷ 500 m
+  float damageRadius = 0.5f;
+  float minimumVertDistanceForDamagedMesh = 0.002f;  // a repair ends when every vertex is this close
+  float maximumDamage = 0.5f;                        // 0 or less: unlimited
+  float minimumCollisionForce = 5.0f;                // m/s of relative speed
+  float damageMultiplier = 1.0f;                     // dent depth per m/s, ÷ 50
+  bool sleep = true;                                 // no repair running
+  bool repairNow = false;
+  glm::vec3 localVector{0.0f};  // the latest crash's dent, vehicle frame
+  glm::quat rot{1.0f, 0.0f, 0.0f, 0.0f};
+  // Effect templates (prefabs holding a particle system), made into pools at start.
+  engine::Prefab contactSparkle, wheelSlipAsphalt, wheelSlipSand;
+  int maximumContactSparkle = 5;
+  std::vector<engine::Ref<engine::ParticleSystem>> contactSparkeList;
+  // One smoke effect per wheel collider, in the order of `allWheelColliders`.
+  std::vector<engine::Ref<engine::ParticleSystem>> _wheelSlipAsphalt, _wheelSlipSand;
+  std::vector<engine::Ref<engine::ParticleSystem>> exhaustGas;  // the pipes
+
+  void LoadOriginalMeshData();
+  void DeformMesh(engine::Mesh& mesh, const std::vector<glm::vec3>& originalMesh, const engine::Collision& collision,
+                  float cos, const engine::Transform& meshTransform, const glm::quat& rot);
+  void CollisionParticles(const glm::vec3& contactPoint);
+  void OnCollisionEnter(const engine::Collision& collision) override;
+  static void DescribeDamage(engine::TypeBuilder<VehicleController>& t);
 
  private:
   // The collider under the wheel that is neither the vehicle nor a trigger; null over nothing.

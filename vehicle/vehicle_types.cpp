@@ -3,6 +3,7 @@
 #include "engine/data/registry.h"
 #include "vehicle/ai_traffic_car.h"
 #include "vehicle/body_model.h"
+#include "vehicle/brake_lamp.h"
 #include "vehicle/indicator_lamps.h"
 #include "vehicle/traffic_route.h"
 #include "vehicle/traffic_spawner.h"
@@ -19,6 +20,7 @@ void RegisterVehicleTypes() {
   registry.Add<VirtualDriver>();
   registry.Add<BodyModel>();
   registry.Add<IndicatorLamps>();
+  registry.Add<BrakeLamp>();
   registry.Add<TrailerHitch>();
   registry.Add<TrailerController>();
   registry.Add<WaypointsContainer>();

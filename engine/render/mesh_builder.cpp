@@ -80,6 +80,42 @@ void MeshBuilder::AddBox(const glm::vec3& center, const glm::vec3& size, const g
   AddWedge(center, size, rot, color, 0.0f, 0.0f);
 }
 
+void MeshBuilder::AddGridBox(const glm::vec3& center, const glm::vec3& size, const glm::quat& rot, Color color,
+                             float cell) {
+  if (!(cell > 0.0f)) {
+    AddBox(center, size, rot, color);
+    return;
+  }
+  const glm::vec3 half = size * 0.5f;
+  const auto cells = [&](float extent) { return std::clamp(static_cast<int>(std::ceil(extent / cell)), 1, 256); };
+  for (int axis = 0; axis < 3; ++axis)
+    for (const float sign : {1.0f, -1.0f}) {
+      // cross(u, v) is the outward normal, so (p, p + u, p + u + v) winds as a front face.
+      int a = (axis + 1) % 3, b = (axis + 2) % 3;
+      if (sign < 0.0f) std::swap(a, b);
+      glm::vec3 n(0.0f), u(0.0f), v(0.0f);
+      n[axis] = sign;
+      u[a] = 1.0f;
+      v[b] = 1.0f;
+      const int nu = cells(size[a]), nv = cells(size[b]);
+      const auto base = static_cast<uint32_t>(vertices_.size());
+      const glm::vec3 normal = rot * n;
+      for (int j = 0; j <= nv; ++j)
+        for (int i = 0; i <= nu; ++i) {
+          glm::vec3 p = n * half;
+          p[a] = -half[a] + size[a] * static_cast<float>(i) / static_cast<float>(nu);
+          p[b] = -half[b] + size[b] * static_cast<float>(j) / static_cast<float>(nv);
+          vertices_.push_back(center + rot * p);
+          normals_.push_back(normal);
+          colors_.push_back(color);
+        }
+      const auto at = [&](int i, int j) { return base + static_cast<uint32_t>(j * (nu + 1) + i); };
+      for (int j = 0; j < nv; ++j)
+        for (int i = 0; i < nu; ++i)
+          indices_.insert(indices_.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+    }
+}
+
 void MeshBuilder::AddWedge(const glm::vec3& center, const glm::vec3& size, const glm::quat& rot, Color color,
                            float frontSlope, float backSlope) {
   const float hz = size.z * 0.5f, hy = size.y * 0.5f;

@@ -19,6 +19,9 @@ class MeshBuilder {
  public:
   // `size` is the full extent along the box's local axes.
   void AddBox(const glm::vec3& center, const glm::vec3& size, const glm::quat& rot, Color color);
+  // The same box with each face a grid of cells no larger than `cell` (m) whose vertices the
+  // face's cells share: a panel that code can bend (a dent) and that stays one surface.
+  void AddGridBox(const glm::vec3& center, const glm::vec3& size, const glm::quat& rot, Color color, float cell);
   // Axis along local Y; `length` is the full height.
   void AddCylinder(const glm::vec3& center, float radius, float length, const glm::quat& rot, Color color,
                    int segments = 12);

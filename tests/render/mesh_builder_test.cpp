@@ -2,6 +2,7 @@
 // the engine's own meshes, and parts keep their colours after merging.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -106,13 +107,40 @@ INSTANTIATE_TEST_SUITE_P(
                   [](MeshBuilder& b) { b.AddCylinder({0, 0, 0}, 0.5f, 0.3f, Euler({0, 0, 90}), kRed, 16); },
                   {0, 0, 0}, {-0.15f, -0.5f, -0.5f}, {0.15f, 0.5f, 0.5f}, 0.3f * kPi * 0.25f, 0.02f},
         ShapeCase{"sphere", [](MeshBuilder& b) { b.AddSphere({0, 0, 5}, 1.0f, kRed, 16); }, {0, 0, 5},
-                  {-1, -1, 4}, {1, 1, 6}, 4.0f / 3.0f * kPi, 0.4f}),
+                  {-1, -1, 4}, {1, 1, 6}, 4.0f / 3.0f * kPi, 0.4f},
+        // The same box as a grid of cells on each face.
+        ShapeCase{"grid box",
+                  [](MeshBuilder& b) { b.AddGridBox({1, 2, 3}, {2, 4, 6}, glm::quat(1, 0, 0, 0), kRed, 0.7f); },
+                  {1, 2, 3}, {0, 0, 0}, {2, 4, 6}, 48.0f, 1e-3f},
+        ShapeCase{"turned grid box",
+                  [](MeshBuilder& b) { b.AddGridBox({0, 0, 0}, {2, 1, 4}, Euler({0, 90, 0}), kRed, 0.5f); },
+                  {0, 0, 0}, {-2, -0.5f, -1}, {2, 0.5f, 1}, 8.0f, 1e-3f}),
     [](const auto& info) {
       std::string s = info.param.name;
       for (char& ch : s)
         if (ch == ' ') ch = '_';
       return s;
     });
+
+TEST(MeshBuilder, GridBoxFacesShareTheirVerticesSoThatTheyBendAsOne) {
+  MeshBuilder b;
+  b.AddGridBox({0, 0, 0}, {2, 1, 0.5f}, glm::quat(1, 0, 0, 0), kRed, 0.5f);
+  const auto m = b.Build("panel");
+  // Cells per axis 4, 2, 1: each face a (cells + 1)² grid of its own, two triangles a cell.
+  EXPECT_EQ(m->vertexCount(), 2 * (3 * 2 + 2 * 5 + 5 * 3));
+  EXPECT_EQ(m->triangles().size(), 3u * 2 * 2 * (2 * 1 + 1 * 4 + 4 * 2));
+  // A vertex inside the front face belongs to the six triangles around it.
+  const auto& v = m->vertices();
+  std::size_t inside = v.size();
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (glm::length(v[i] - glm::vec3(0, 0, 0.25f)) < 1e-5f) inside = i;
+  ASSERT_LT(inside, v.size());
+  EXPECT_EQ(std::count(m->triangles().begin(), m->triangles().end(), static_cast<uint32_t>(inside)), 6);
+  // A flat grid keeps its face's normal when normals are recomputed.
+  Mesh copy(*m);
+  copy.RecalculateNormals();
+  for (std::size_t i = 0; i < v.size(); ++i) EXPECT_GT(glm::dot(copy.normals()[i], m->normals()[i]), 0.9999f) << i;
+}
 
 TEST(MeshBuilder, WindsLikeTheEngineCube) {
   // The same unit box from both: each face of the engine's cube has a builder face with the

@@ -2,6 +2,7 @@
 // for, stands on its wheels, and is the size the look asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,12 @@ void PrintTo(const PrefabCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<PrefabCase>& Prefabs() {
   static const std::vector<PrefabCase> cases = {
-      {"truck0", Kind::Truck, 6, {2.5f, 3.65f, 6.0f}, "Vehicle"},
-      {"truck1", Kind::Truck, 6, {2.5f, 3.72f, 6.0f}, "Vehicle"},
-      {"truck2", Kind::Truck, 6, {2.5f, 3.8f, 6.0f}, "Vehicle"},
-      {"truck3", Kind::Truck, 6, {2.5f, 3.85f, 6.0f}, "Vehicle"},
-      {"truck4", Kind::Truck, 6, {2.5f, 3.9f, 6.0f}, "Vehicle"},
+      // A day cab under its exhaust stack, a sleeper with a deflector, a long-nose, two high roofs.
+      {"truck0", Kind::Truck, 6, {2.5f, 3.3f, 6.0f}, "Vehicle"},
+      {"truck1", Kind::Truck, 6, {2.5f, 3.68f, 6.0f}, "Vehicle"},
+      {"truck2", Kind::Truck, 6, {2.5f, 3.63f, 6.4f}, "Vehicle"},
+      {"truck3", Kind::Truck, 6, {2.5f, 3.95f, 6.0f}, "Vehicle"},
+      {"truck4", Kind::Truck, 6, {2.5f, 3.95f, 6.0f}, "Vehicle"},
       {"bus", Kind::Bus, 4, {2.55f, 3.0f, 12.0f}, "Vehicle"},
       {"car_sedan", Kind::Car, 4, {1.8f, 1.45f, 4.6f}, "Traffic"},
       {"car_hatch", Kind::Car, 4, {1.75f, 1.5f, 4.0f}, "Traffic"},
@@ -127,17 +129,23 @@ TEST_P(VehiclePrefab, CarriesWhatTheGameLooksForAndStandsOnItsWheels) {
   }
   for (const auto& l : controller->reverseLights) EXPECT_FALSE(l->activeSelf()) << l->Path();
 
-  // The body model: one mesh of the asked size (mirrors stick out sideways, so width is a floor).
+  // The body model, with the panels that dent where they are a mesh of their own, is the asked
+  // size (mirrors stick out sideways, so width is a floor).
   engine::GameObject* model = Child(*v, "Body");
   ASSERT_NE(model, nullptr);
-  auto* filter = model->GetComponent<engine::MeshFilter>();
-  ASSERT_TRUE(filter && filter->sharedMesh());
-  const engine::Bounds b = filter->sharedMesh()->bounds();
+  std::vector<const engine::Mesh*> meshes;
+  for (engine::GameObject* o : {model, Child(*model, "Shell")})
+    if (auto* f = o ? o->GetComponent<engine::MeshFilter>() : nullptr; f && f->sharedMesh())
+      meshes.push_back(f->sharedMesh().get());
+  ASSERT_FALSE(meshes.empty());
+  engine::Bounds b = meshes[0]->bounds();
+  for (const engine::Mesh* m : meshes) b.Encapsulate(m->bounds());
   EXPECT_GE(b.max().x - b.min().x, c.size.x - 0.02f);
   EXPECT_LE(b.max().x - b.min().x, c.size.x + 0.7f);
   EXPECT_NEAR(b.max().y, c.size.z > 10 ? c.size.y + 0.25f : c.size.y, 0.3f);  // the bus's roof unit
   EXPECT_NEAR(b.max().z - b.min().z, c.size.z, 0.3f);
-  EXPECT_GT(filter->sharedMesh()->subMeshCount(), 1) << "glass";
+  EXPECT_TRUE(std::any_of(meshes.begin(), meshes.end(), [](const engine::Mesh* m) { return m->subMeshCount() > 1; }))
+      << "glass";
 
   ExpectSettled(world, *controller);
   if (c.kind == Kind::Car) {
@@ -176,7 +184,7 @@ TEST_P(VehiclePrefab, CarriesWhatTheGameLooksForAndStandsOnItsWheels) {
   EXPECT_LT(std::abs(eye.x), c.size.x / 2 - 0.2f);
   EXPECT_GT(eye.y, 1.5f);
   EXPECT_LT(eye.y, c.size.y - 0.3f);
-  EXPECT_GT(eye.z, c.size.z / 2 - 2.5f);
+  EXPECT_GT(eye.z, c.size.z / 2 - 3.0f);  // a long nose puts the cab farther back
   EXPECT_LT(eye.z, c.size.z / 2 - 0.4f);
 
   if (c.kind == Kind::Bus) {
