@@ -119,6 +119,7 @@ bool JobResultController::JobDoneTrigger() {
   if (!gc || !progress || !timer || !gc->MissionActive || !progress->Current()) return false;
   engine::Log::Info("name is============" + gameObject().name());
   const Missions job = *progress->Current();
+  const int goldBefore = runtime().prefs().GetInt(game::prefs::kMyMoney.name, game::prefs::kMyMoney.fallback);
   // Paid before the page shows anything: a crash from here on finds the job whole in the store.
   const std::optional<Delivery> paid = CompleteJob(*gc, *progress, *timer);
   if (!paid) return false;
@@ -136,6 +137,8 @@ bool JobResultController::JobDoneTrigger() {
     gc->MissionRoadText->SetText(std::string(game::GameController::GetCurCityName(job.CityName)) + " - " +
                                  std::string(game::GameController::GetCurCityName(job.CouriorCity)));
   if (gc->TravelPassangerText) gc->TravelPassangerText->SetText(job.CouriorType);
+  // The gold before the job until the total has come in.
+  if (_goldText) _goldText->SetText(engine::FormatNumber(goldBefore));
   routine_ = StartCoroutine(LevelFinishRoutine(*paid));
   return true;
 }
