@@ -581,6 +581,10 @@ void GameController::Describe(engine::TypeBuilder<GameController>& t) {
   HW_METHOD(TrailerPanelC); HW_METHOD(TruckPanelDone); HW_METHOD(CheckTruckPrice); HW_METHOD(CheckTruckPrefs);
   HW_METHOD(BuyTruck); HW_METHOD(CloseAnim); HW_METHOD(FreeGoldSuc);
   HW_METHOD(CheckCamView); HW_METHOD(StartCameraUI);
+  // Result page and city map.
+  t.Field("MissionRoadText", &GameController::MissionRoadText);
+  t.Field("TravelPassangerText", &GameController::TravelPassangerText); HW_METHOD(MissionUiTrigger); HW_METHOD(MissionContinue);
+  HW_METHOD(MissionContinue_levelcomp); HW_METHOD(ShowCityMapPanel); HW_METHOD(CitySelected);
 #undef HW_METHOD
 }
 

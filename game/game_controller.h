@@ -224,6 +224,19 @@ class GameController : public engine::Component {
   void CheckCamView();
   // `CameraCount` 1 (the preview): everything hidden; else the driving display.
   void StartCameraUI();
+  // ---- result page and city map (jobs/job_result.cpp, game/city_map.cpp) ----
+  TextRef MissionRoadText, TravelPassangerText;  // the result page's route and goods
+  // The drive's side of a delivery: the result page comes in, the driving panels and the minimap
+  // go, the trailer is uncoupled.
+  void MissionUiTrigger();
+  // The result page's continue buttons: free driving again with the job's station zone armed;
+  // the second then goes on to the truck selection.
+  void MissionContinue();
+  void MissionContinue_levelcomp();
+  // The city map comes up with its heading.
+  void ShowCityMapPanel();
+  // Spawn point `num` becomes the driving scene's start, stored under "SpawnPoint".
+  void CitySelected(int num);
 
   // Scene number by name: 0 "garage", 1 "Home", 2 "PlayOne", −1 for any other.
   static int SceneNumber(std::string_view sceneName);

@@ -3,6 +3,7 @@
 #include "bus/bus_types.h"
 #include "camera/camera_types.h"
 #include "engine/data/registry.h"
+#include "game/city_map.h"
 #include "game/game_controller.h"
 #include "game/garage_drag_rotator.h"
 #include "game/menu_controller.h"
@@ -14,6 +15,7 @@
 #include "game/vehicle_selector.h"
 #include "game/truck_stats_panel.h"
 #include "jobs/delivery_zone.h"
+#include "jobs/job_result.h"
 #include "jobs/mission_button.h"
 #include "jobs/mission_progress.h"
 #include "jobs/mission_timer.h"
@@ -53,6 +55,8 @@ void RegisterGameTypes() {
   r.Add<jobs::CityBusStopZone>();
   r.Add<jobs::MissionButton>();
   r.Add<jobs::BusStopZone>();
+  r.Add<jobs::JobResultController>();
+  r.Add<CityMapSelector>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

@@ -239,7 +239,7 @@ void MenuController::LateUpdate() {
 
 void MenuController::GarageToCityMap() {
   runtime().host().Send("ClickGarageToCityMap");
-  if (GameController* gc = Hub()) SetShown(gc->CityMapPanel, true);
+  if (GameController* gc = Hub()) gc->ShowCityMapPanel();
   FadeOnce(FadePanel, &MenuController::OnGarageToCityMapFinished);
   ShowPieces(CityMap);
   screenNum = kCityMap;

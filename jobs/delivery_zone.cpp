@@ -6,7 +6,7 @@
 #include "engine/data/type_builder.h"
 #include "engine/physics/collider.h"
 #include "game/game_controller.h"
-#include "jobs/job_run.h"
+#include "jobs/job_result.h"
 #include "jobs/mission_timer.h"
 #include "jobs/station_zone.h"
 #include "vehicle/trailer_hitch.h"
@@ -25,7 +25,7 @@ void BusStopZone::OnTriggerStay(engine::Collider& other) {
     const auto* hitch = gc->playerIns ? gc->playerIns->GetComponent<game::TrailerHitch>() : nullptr;
     if (!hitch || !hitch->Trailer || !hitch->Trailer->activeSelf()) return;
   }
-  if (!CompleteJob(*gc, *progress, *timer)) return;
+  if (!DeliverJob(*gc, *progress, *timer)) return;
   delivered_ = true;
   gc->PlayerHolt();
   runtime().Destroy(&gameObject());

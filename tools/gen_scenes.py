@@ -8,7 +8,7 @@ across so that a thumb hits them on a phone. Run tools/gen_scenes.py after chang
 import json
 import os
 
-from scenes import cameras, drive_controls, jobs, menus, route, traffic
+from scenes import cameras, drive_controls, jobs, menus, result, route, traffic
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
@@ -294,15 +294,12 @@ def garage():
                 [call("GameController.ResetSaveData"), call("GameController.GetPlayerProfile")], RED, "retry", 40)
     store = card(cv, "StorePanel", (1500, 820), "商店", active=False)
     round_button(store, "Close", (1, 1), (-30, -30), "close", [call("GameController.PanelSettings", 0)], 120, RED)
-    city = card(cv, "CityMapPanel", (1500, 820), "城市地图", active=False)
-    for name, (x, y) in zip(["布达佩斯", "法兰克福", "华沙", "维也纳"], [(330, -170), (-420, 40), (300, 210), (60, -60)]):
-        pin = Node(name, city).add(rect((0.5, 0.5), (x, y), (120, 120)))
-        icon(pin, "pin", 100, RED)
-        label(pin, "Name", name, (0.5, 0), (0, -30), (300, 60), 40)
+    city = card(cv, "CityMapPanel", (1500, 820), active=False)
+    city_fields = result.city_map(city)
     round_button(city, "Close", (1, 1), (-30, -30), "close", [call("GameController.PanelSettings", 0)], 120, RED)
     settings_panel(cv, [call("GameController.PanelSettings", 0)])
     s = "/Canvas"
-    finish(objects, cv, menus.garage(objects, cv) | {
+    finish(objects, cv, menus.garage(objects, cv) | city_fields | {
         "HomeGarage": s + "/HomeGarage", "GarageMiddlePanel": s + "/GarageMiddlePanel",
         "ProfileTopPanel": s + "/ProfileTopPanel", "ProfileBottomPanel": s + "/ProfileBottomPanel",
         "InfoPanel": s + "/InfoPanel", "StorePanel": s + "/StorePanel", "CityMapPanel": s + "/CityMapPanel",
@@ -444,7 +441,7 @@ def play_one():
                 [call("GameController.PanelSettings", 23)], GREEN, "clock")
     pill_button(c, "Retry", (0.5, 0), (250, 110), (420, 140), "重试", [call("GameController.Retry")], BLUE, "retry")
     jobs.job_board(cv)
-    card(cv, "CompletePanel", (1500, 820), "任务完成", active=False)
+    result_fields = result.result_page(objects, cv)
 
     pause = Node("PausePanel", cv, active=False).add(stretch(), image("ui/white", SHADE))
     pc = card(pause, "Card", (560, 760), "暂停", pos=(-560, 0))
@@ -462,7 +459,7 @@ def play_one():
     hold = drive_controls.add_hold_handbrake(play, round_button, p)
     cv.add({"type": "MobileDriveButtons", "gasButton": p + "/GasPedal", "brakeButton": p + "/BrakePedal",
             "leftButton": p + "/LeftButton", "rightButton": p + "/RightButton", "handbrakeButton": hold})
-    finish(objects, cv, jobs.hub_fields() | menus.play_one(objects, cv) | cameras.play_one(objects, cv) | {
+    finish(objects, cv, jobs.hub_fields() | result_fields | menus.play_one(objects, cv) | cameras.play_one(objects, cv) | {
         "PlayPanel": p, "TimerPanel": s + "/TimerPanel", "MiniMap": s + "/MiniMap", "MinMapObj": s + "/MinMapObj",
         "MiniButton": s + "/MiniButton", "FinePanel": s + "/FinePanel", "GoodsInfoPanel": s + "/GoodsInfoPanel",
         "FuelPanel": s + "/FuelPanel", "QualityPanel": s + "/QualityPanel", "GoodsPanel": s + "/GoodsPanel",
