@@ -241,10 +241,9 @@ def trailer_base():
     return p
 
 LOADERS = ["Box", "Tanker", "Containers", "Logs", "Cars"]
-# The trailer's mass with each cargo, kg. Real loads (an empty box about 7 t, the others 15-18 t)
-# leave the stopped rig creeping on under the wheel physics as it stands, so until it holds
-# still every cargo weighs what the bare trailer did.
-LOADER_MASS = {"Box": 1500, "Tanker": 1500, "Containers": 1500, "Logs": 1500, "Cars": 1500}
+# The trailer's mass with each cargo, kg, as real loads weigh: an empty box, full tanker,
+# two containers, a stack of logs, six cars.
+LOADER_MASS = {"Box": 7000, "Tanker": 18000, "Containers": 17000, "Logs": 16000, "Cars": 15000}
 
 def loader_parts(kind, accent):
     p = []
