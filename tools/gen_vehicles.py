@@ -443,10 +443,10 @@ def truck(i, t):
         {"type": "IndicatorLamps",
          "LightLeft": ["Lights/IndicatorFrontLeft", "Lights/IndicatorRearLeft", "Lights/SideLeft", "Trailer/Lights/IndicatorLeft"],
          "LightRight": ["Lights/IndicatorFrontRight", "Lights/IndicatorRearRight", "Lights/SideRight", "Trailer/Lights/IndicatorRight"]},
-        # Solo the cab fills about a third of the view; with the trailer the camera rises over
-        # its roof, the horizon in the upper third.
-        {"type": "VehicleCameraDistance", "distance": 5.5, "height": 5, "trailerDistance": 22, "trailerHeight": 8,
-         "heightOffset": 2.6},
+        # Solo the camera looks over the cab's roof at the road ahead; with the trailer it rises
+        # over the trailer's roof, the horizon in the upper third.
+        {"type": "VehicleCameraDistance", "distance": 9, "height": 7.5, "heightOffset": 3.2,
+         "trailerDistance": 22, "trailerHeight": 8, "trailerHeightOffset": 2.6},
     ]
     return obj(name, layer="Vehicle", comps=comps, children=children)
 
