@@ -27,7 +27,7 @@ bool VehicleCameraDistance::Apply() {
   const bool far = appliedWithTrailer_ && trailerDistance > 0.0f;
   follow->distance = far ? trailerDistance : distance;
   follow->height = far && trailerHeight > 0.0f ? trailerHeight : height;
-  follow->heightOffset = heightOffset;
+  follow->heightOffset = far && trailerHeightOffset > 0.0f ? trailerHeightOffset : heightOffset;
   return true;
 }
 
@@ -47,6 +47,7 @@ void VehicleCameraDistance::Describe(engine::TypeBuilder<VehicleCameraDistance>&
   t.Field("trailerDistance", &VehicleCameraDistance::trailerDistance);
   t.Field("trailerHeight", &VehicleCameraDistance::trailerHeight);
   t.Field("heightOffset", &VehicleCameraDistance::heightOffset);
+  t.Field("trailerHeightOffset", &VehicleCameraDistance::trailerHeightOffset);
 }
 
 }  // namespace game

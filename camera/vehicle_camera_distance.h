@@ -14,6 +14,7 @@ class VehicleCameraDistance : public engine::Component {
   float trailerDistance = 0.0f;  // with the trailer shown; 0: as without it
   float trailerHeight = 0.0f;
   float heightOffset = 0.75f;    // the point looked at, above the vehicle's origin
+  float trailerHeightOffset = 0.0f;  // with the trailer shown; 0: as without it
 
   // Writes the pair for the trailer's state into the main camera's FollowCamera; false when
   // there is none.

@@ -335,10 +335,9 @@ def trailer_base():
     return p
 
 LOADERS = ["Box", "Tanker", "Containers", "Logs", "Cars"]
-# The trailer's mass with each cargo, kg. Real loads (an empty box about 7 t, the others 15-18 t)
-# leave the stopped rig creeping on under the wheel physics as it stands, so until it holds
-# still every cargo weighs what the bare trailer did.
-LOADER_MASS = {"Box": 1500, "Tanker": 1500, "Containers": 1500, "Logs": 1500, "Cars": 1500}
+# The trailer's mass with each cargo, kg, as real loads weigh: an empty box, full tanker,
+# two containers, a stack of logs, six cars.
+LOADER_MASS = {"Box": 7000, "Tanker": 18000, "Containers": 17000, "Logs": 16000, "Cars": 15000}
 
 def shade(color, f):
     """The colour darker (f < 1) or lighter (f > 1)."""
@@ -585,10 +584,10 @@ def truck(i, t):
         {"type": "IndicatorLamps",
          "LightLeft": ["Lights/IndicatorFrontLeft", "Lights/IndicatorRearLeft", "Lights/SideLeft", "Trailer/Lights/IndicatorLeft"],
          "LightRight": ["Lights/IndicatorFrontRight", "Lights/IndicatorRearRight", "Lights/SideRight", "Trailer/Lights/IndicatorRight"]},
-        # Solo the cab fills about a third of the view; with the trailer the camera rises over
-        # its roof, the horizon in the upper third.
-        {"type": "VehicleCameraDistance", "distance": 5.5, "height": 5, "trailerDistance": 22, "trailerHeight": 8,
-         "heightOffset": 2.6},
+        # Solo the camera looks over the cab's roof at the road ahead; with the trailer it rises
+        # over the trailer's roof, the horizon in the upper third.
+        {"type": "VehicleCameraDistance", "distance": 9, "height": 7.5, "heightOffset": 3.2,
+         "trailerDistance": 22, "trailerHeight": 8, "trailerHeightOffset": 2.6},
     ]
     return obj(name, layer="Vehicle", comps=comps, children=children)
 

@@ -24,6 +24,7 @@ void TrailerController::Describe(engine::TypeBuilder<TrailerController>& t) {
   t.Field("COM", &TrailerController::COM);
   t.Field("reverseIndicatorShown", &TrailerController::reverseIndicatorShown);
   t.Field("mass", &TrailerController::mass);
+  t.Field("brakeShare", &TrailerController::brakeShare).Range(0, 2);
 }
 
 void TrailerController::Start() {
@@ -66,8 +67,16 @@ void TrailerController::FixedUpdate() {
   if (!carController || !rigid) return;
   rigid->mass = reverseIndicatorShown && carController->speed < 3.0f ? kReversingMass : mass;
   const float torque = std::min(carController->gasInput, 1.0f);
-  for (const auto& wc : wheelColliders)
-    if (wc) wc->motorTorque = torque;
+  const VehicleController& car = *carController;
+  // The reverse throttle is the brake pedal: reversing, the trailer rolls.
+  float pedal = 0.0f;
+  if (!car.reversing) pedal = car.handbrakeInput > 0.1f ? car.handbrakeInput : car.brakeInput > 0.1f ? car.brakeInput : 0.0f;
+  const float g = glm::length(engine::Physics::Gravity(runtime()));
+  for (const auto& wc : wheelColliders) {
+    if (!wc) continue;
+    wc->motorTorque = torque;
+    carController->ApplyBrakeTorque(*wc, pedal * brakeShare * wc->sprungMass() * g * wc->radius);
+  }
 }
 
 }  // namespace game

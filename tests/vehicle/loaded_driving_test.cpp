@@ -1,12 +1,16 @@
 // Truck 0 as a player drives it with the keys, with and without each trailer: hard braking to
 // rest never stops the engine and holds the rig still, the stops are as short as a heavy
-// truck's, and a rig with its trailer still pulls away in a time a job allows.
+// truck's, a rig with its trailer still pulls away in a time a job allows, on the flat and up a
+// slope with every wheel on the road, and reverses with its trailer's brakes off.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+#include "camera/follow_camera.h"
+#include "camera/vehicle_camera_distance.h"
 #include "tests/vehicle/prefab_support.h"
 #include "tests/vehicle/vehicle_test_support.h"
 #include "vehicle/trailer_controller.h"
@@ -25,9 +29,17 @@ struct Rig {
   engine::Rigidbody* trailer = nullptr;  // null without one
 };
 
-// Truck 0 on the flat, driven by the keys, its engine running, with trailer `variant` coupled.
-Rig Truck0(PrefabWorld& world, int variant) {
-  engine::GameObject* o = world.Vehicle("truck0", {-800.0f, 0.1f, -1800.0f}, glm::quat(1, 0, 0, 0), "Player");
+constexpr int kVariants[] = {0, 1, 2, 3, 4};
+
+// Truck 0 driven by the keys, its engine running, with trailer `variant` coupled; on the flat
+// unless a pose is given (on a slope the handbrake holds it while the trailer couples).
+Rig Truck0(PrefabWorld& world, int variant, const haulway_fixture::Pose* on = nullptr) {
+  engine::GameObject* o =
+      on ? world.Vehicle("truck0", on->position + glm::vec3(0.0f, 0.1f, 0.0f), on->rotation, "Player")
+         : world.Vehicle("truck0", {-800.0f, 0.1f, -1800.0f}, glm::quat(1, 0, 0, 0), "Player");
+  if (on) {
+    EXPECT_TRUE(world.input->InjectKey("Space", true));
+  }
   Rig r;
   r.v = o->GetComponent<VehicleController>();
   world.Frames(1);  // the hitch starts with the trailer hidden
@@ -38,6 +50,9 @@ Rig Truck0(PrefabWorld& world, int variant) {
     r.trailer = hitch->Trailer->GetComponent<engine::Rigidbody>();
   }
   world.Run(2.5);
+  if (on) {
+    EXPECT_TRUE(world.input->InjectKey("Space", false));
+  }
   EXPECT_TRUE(r.v->engineRunning);
   EXPECT_FALSE(r.v->mobileController) << "the keys drive it";
   return r;
@@ -130,7 +145,7 @@ std::string StopName(const ::testing::TestParamInfo<StopCase>& info) {
          (c.from > 0 ? std::to_string(static_cast<int>(c.from)) : std::string("Top")) + "With" + c.key;
 }
 
-INSTANTIATE_TEST_SUITE_P(Truck0, HardStop, ::testing::ValuesIn(StopCases({kNoTrailer, 0, 1})), StopName);
+INSTANTIATE_TEST_SUITE_P(Truck0, HardStop, ::testing::ValuesIn(StopCases({kNoTrailer, 0, 1, 2, 3, 4})), StopName);
 
 // Each cargo gives the trailer the mass the hitch's data says, and 0 to 60 stays within a job's
 // patience.
@@ -148,6 +163,115 @@ TEST(LoadedTruck0, EachCargoTakesItsMassAndPullsAwayToSixty) {
     EXPECT_LT(t, 45.0);
     RecordProperty("seconds_to_60_trailer_" + std::to_string(variant), std::to_string(t));
   }
+}
+
+
+// Every wheel of the rig, the trailer's shown set included.
+std::vector<engine::WheelCollider*> RigWheels(const Rig& r) {
+  std::vector<engine::WheelCollider*> wheels;
+  for (const auto& w : r.v->allWheelColliders) wheels.push_back(w.get());
+  if (r.trailer)
+    for (const auto& w : r.trailer->GetComponent<game::TrailerController>()->wheelColliders)
+      if (w->gameObject().activeInHierarchy()) wheels.push_back(w.get());
+  return wheels;
+}
+
+struct PullAway {
+  glm::vec3 end{0.0f};
+  float climbed = 0.0f;       // along the start's heading, m
+  std::string offTheGround;  // the first wheel found off the road, and when
+};
+
+// From rest, W held for 12 s: how far the rig gets and whether any wheel ever leaves the road.
+PullAway PullAwayFrom(int variant, bool slope) {
+  PrefabWorld world;
+  const haulway_fixture::Pose pose = haulway_fixture::OnSlope(-18.0f, true);
+  Rig r = Truck0(world, variant, slope ? &pose : nullptr);
+  const std::vector<engine::WheelCollider*> wheels = RigWheels(r);
+  EXPECT_EQ(wheels.size(), 6u + (variant == 0 ? 6u : 4u));
+  const glm::vec3 start = r.v->rigid->position();
+  const glm::vec3 heading = r.v->rigid->rotation() * glm::vec3(0, 0, 1);
+  PullAway out;
+  double t = 0.0;
+  EXPECT_TRUE(world.input->InjectKey("W", true));
+  world.Run(12.0, [&] {
+    t += kStep;
+    for (const engine::WheelCollider* w : wheels)
+      if (out.offTheGround.empty() && !w->isGrounded())
+        out.offTheGround = w->gameObject().name() + " after " + std::to_string(t) + " s";
+  });
+  out.end = r.v->rigid->position();
+  out.climbed = glm::dot(out.end - start, heading);
+  EXPECT_TRUE(r.v->engineRunning);
+  EXPECT_EQ(haulway_fixture::Broken(*r.v), "");
+  return out;
+}
+
+class LoadedPullAway : public ::testing::TestWithParam<int> {};
+
+// The kingpin's load sits on the tractor's rear springs; however heavy, every wheel keeps the
+// road and the rig pulls away, the same way every time.
+TEST_P(LoadedPullAway, EveryWheelKeepsTheRoadOnTheFlatAndUpASlope) {
+  const int variant = GetParam();
+  for (bool slope : {false, true}) {
+    SCOPED_TRACE(slope ? "up a 10 % slope" : "on the flat");
+    const PullAway first = PullAwayFrom(variant, slope);
+    EXPECT_EQ(first.offTheGround, "");
+    EXPECT_GT(first.climbed, slope ? 3.0f : 40.0f);
+    const PullAway again = PullAwayFrom(variant, slope);
+    EXPECT_EQ(again.end, first.end) << "the same drive ends in the same place";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Truck0, LoadedPullAway, ::testing::ValuesIn(kVariants));
+
+// The brake key is the reverse throttle from rest: the trailer's brakes stay off and the loaded
+// rig backs away.
+TEST(LoadedTruck0, ReversesWithTheTrailersBrakesOff) {
+  PrefabWorld world;
+  Rig r = Truck0(world, 1);
+  const glm::vec3 start = r.v->rigid->position();
+  const glm::vec3 heading = r.v->rigid->rotation() * glm::vec3(0, 0, 1);
+  ASSERT_TRUE(world.input->InjectKey("S", true));
+  float worstBrake = 0.0f;
+  const auto* trailer = r.trailer->GetComponent<game::TrailerController>();
+  world.Run(6.0, [&] {
+    for (const auto& w : trailer->wheelColliders) worstBrake = std::max(worstBrake, w->brakeTorque);
+  });
+  EXPECT_TRUE(r.v->reversing);
+  EXPECT_EQ(worstBrake, 0.0f);
+  EXPECT_LT(glm::dot(r.v->rigid->position() - start, heading), -1.0f);
+}
+
+
+// The chase camera stands back and rises over the trailer while it is coupled, and comes back
+// to the solo view, looking over the cab, when it is uncoupled.
+TEST(LoadedTruck0, ChaseViewFollowsTheTrailerOnAndOff) {
+  PrefabWorld world;
+  world.Build({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"components", {{{"type", "Camera"}}, {{"type", "FollowCamera"}}}}});
+  Rig r = Truck0(world, kNoTrailer);
+  const auto* view = r.v->gameObject().GetComponent<game::VehicleCameraDistance>();
+  ASSERT_NE(view, nullptr);
+  const auto* follow = game::FollowCamera::instance.get();
+  ASSERT_NE(follow, nullptr);
+  const auto expect = [&](float distance, float height, float offset) {
+    EXPECT_EQ(follow->distance, distance);
+    EXPECT_EQ(follow->height, height);
+    EXPECT_EQ(follow->heightOffset, offset);
+  };
+  expect(view->distance, view->height, view->heightOffset);
+  // Solo, the camera is above the cab's roof deflector even as it drops at rest, and farther
+  // back than the cab is long.
+  EXPECT_GT(view->height - 1.0f, 4.0f);
+  EXPECT_GT(view->distance, 8.0f);
+  auto* hitch = r.v->gameObject().GetComponent<game::TrailerHitch>();
+  hitch->TrailerOn();
+  world.Frames(1);
+  expect(view->trailerDistance, view->trailerHeight, view->trailerHeightOffset);
+  EXPECT_GT(view->trailerDistance, 16.0f) << "behind the trailer's back";
+  hitch->TrailerOff();
+  world.Frames(1);
+  expect(view->distance, view->height, view->heightOffset);
 }
 
 }  // namespace
