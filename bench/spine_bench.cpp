@@ -1,7 +1,9 @@
 // The game's spine as a player meets it, headless:
 //   BM_SceneChanges: "garage" → "Home" → "PlayOne" by the hub's own operations. Counters: the
 //     CPU seconds of each change (from the button's call to the new scene's first frame; the
-//     one-second wait before "Home" steps by game frames and costs no CPU) and the longest frame.
+//     one-second wait before "Home" steps by game frames and costs no CPU), the frames the
+//     driving scene's change takes behind the loading screen, and the longest frame. Pin it to
+//     one core (taskset -c N) for the one-core figures: the map's workers then share that core.
 //   BM_HudLayoutAndDrawList: the driving screen's canvas laid out and turned into its draw list,
 //     as every rendered frame does, with the speed text changing.
 #include <benchmark/benchmark.h>
@@ -50,6 +52,7 @@ struct Game {
   // Steps frames until `scene` has had its first frame; the CPU seconds taken and the longest.
   struct Change {
     double seconds = 0, longest = 0;
+    int frames = 0;
   };
   Change StepUntil(const char* scene) {
     Change c;
@@ -60,6 +63,7 @@ struct Game {
       const double s = std::chrono::duration<double>(Clock::now() - t0).count();
       c.seconds += s;
       c.longest = std::max(c.longest, s);
+      ++c.frames;
       if (arrived) return c;
       arrived = runtime.scenes().active() && runtime.scenes().active()->name() == scene;
     }
@@ -70,7 +74,7 @@ struct Game {
 };
 
 void BM_SceneChanges(benchmark::State& state) {
-  double toHome = 0, toDrive = 0, longest = 0;
+  double toHome = 0, toDrive = 0, longest = 0, driveFrames = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Game game;
@@ -87,10 +91,12 @@ void BM_SceneChanges(benchmark::State& state) {
     }
     toHome = home.seconds;
     toDrive = drive.seconds;
+    driveFrames = drive.frames;
     longest = std::max({longest, home.longest, drive.longest});
   }
   state.counters["garage_to_home_s"] = toHome;
   state.counters["home_to_playone_s"] = toDrive;
+  state.counters["home_to_playone_frames"] = driveFrames;
   state.counters["longest_frame_ms"] = longest * 1e3;
 }
 BENCHMARK(BM_SceneChanges)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -760,4 +760,42 @@ for i, t in enumerate(TRUCKS):
 write("bus", bus_prefab())
 for k in CARS:
     write(k, car(k))
+
+# ---------------------------------------------------------------------------------------------
+# Traffic trucks: tractors in colours the player's trucks never wear, without the player's
+# parts (trailer, hitch, cab view, camera points, indicators, the tag stations know the player
+# by), on the traffic layer as the cars are. They keep the tractor's underrun guards, so that
+# the cars behind see them.
+# ---------------------------------------------------------------------------------------------
+
+TRAFFIC_TRUCKS = [
+    dict(color="#e6e6e1", accent="#9aa3ad", roof=3.02, top=3.7, stripe="#2a5fb0", visor=True, lightbar=False, chrome=False),
+    dict(color="#e0b11c", accent="#9c7a0e", roof=3.05, top=3.8, stripe="#2a2b2e", visor=False, lightbar=True, chrome=False),
+    dict(color="#6a3f8e", accent="#46295f", roof=3.08, top=3.85, stripe="#e8e8e8", visor=True, lightbar=False, chrome=True),
+]
+PLAYER_ONLY_CHILDREN = {"Trailer", "InView", "CockpitCamera", "WheelCamera", "Mirrors"}
+PLAYER_ONLY_COMPONENTS = {"TrailerHitch", "BusBody", "IndicatorLamps", "VehicleCameraDistance"}
+
+def traffic_truck(i, t):
+    doc = with_underrun_guards(truck(0, t))
+    doc["name"] = f"TrafficTruck{i}"
+    def strip(o):
+        if o.get("layer") == "Vehicle":
+            o["layer"] = "Traffic"
+        if o.get("tag") == "mainTruck":
+            del o["tag"]
+        o["children"] = [strip(c) for c in o.get("children", []) if c["name"] not in PLAYER_ONLY_CHILDREN]
+        if not o["children"]:
+            del o["children"]
+        return o
+    strip(doc)
+    doc["components"] = [c for c in doc["components"] if c["type"] not in PLAYER_ONLY_COMPONENTS]
+    controller = next(c for c in doc["components"] if c["type"] == "VehicleController")
+    controller["canControl"] = False
+    for key in ("brakeLights", "reverseLights"):
+        controller[key] = [l for l in controller[key] if not l.startswith("Trailer/")]
+    return doc
+
+for i, t in enumerate(TRAFFIC_TRUCKS):
+    write(f"traffic_truck{i}", traffic_truck(i, t))
 print("written to", OUT)
