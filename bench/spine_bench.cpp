@@ -12,18 +12,11 @@
 #include <chrono>
 #include <memory>
 
-#include "engine/audio/audio_subsystem.h"
-#include "engine/core/log.h"
+#include "bench/game_runtime.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/data/content.h"
-#include "engine/app/engine_types.h"
-#include "engine/prefs/pref_store.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics_subsystem.h"
 #include "engine/ui/ui_subsystem.h"
 #include "game/game_controller.h"
-#include "game/game_types.h"
 
 namespace {
 
@@ -33,22 +26,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60.0;
 
 struct Game {
-  Game() {
-    static const bool registered = [] {
-      Log::SetEcho(false);
-      RegisterEngineTypes();
-      game::RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
-    runtime.SetPrefs(PrefStore::InMemory());
-    Input::Of(runtime);
-    AddPhysics(runtime);
-    AddAudio(runtime, AudioBackendKind::Silent);
-    auto content = std::make_shared<Content>(HAULWAY_CONTENT_DIR);
-    content->LoadLayers(runtime.layers());
-    runtime.scenes().SetSource(std::make_unique<ContentScenes>(runtime, content, content->LoadBuildOrder()));
-  }
+  Game() { haulway_bench::SetUpGameRuntime(runtime); }
   // Steps frames until `scene` has had its first frame; the CPU seconds taken and the longest.
   struct Change {
     double seconds = 0, longest = 0;

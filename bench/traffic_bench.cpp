@@ -16,20 +16,13 @@
 #include <ctime>
 #include <memory>
 
-#include "engine/app/engine_types.h"
-#include "engine/audio/audio_subsystem.h"
+#include "bench/game_runtime.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/subsystem.h"
-#include "engine/data/content.h"
 #include "engine/data/registry.h"
 #include "engine/data/type_builder.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics_subsystem.h"
-#include "engine/prefs/pref_store.h"
-#include "game/game_types.h"
 #include "vehicle/traffic_spawner.h"
 
 namespace {
@@ -87,23 +80,12 @@ class AfterPhysics : public Subsystem {
 struct Game {
   Game() {
     static const bool registered = [] {
-      Log::SetEcho(false);
-      RegisterEngineTypes();
-      game::RegisterGameTypes();
       Registry::Global().Add<PhaseMarks>();
       return true;
     }();
     (void)registered;
     split = &times;
-    runtime.SetPrefs(PrefStore::InMemory());
-    Input::Of(runtime);
-    runtime.AddSubsystem(std::make_unique<BeforePhysics>());
-    AddPhysics(runtime);
-    runtime.AddSubsystem(std::make_unique<AfterPhysics>());
-    AddAudio(runtime, AudioBackendKind::Silent);
-    auto content = std::make_shared<Content>(HAULWAY_CONTENT_DIR);
-    content->LoadLayers(runtime.layers());
-    runtime.scenes().SetSource(std::make_unique<ContentScenes>(runtime, content, content->LoadBuildOrder()));
+    haulway_bench::SetUpGameRuntime(runtime, std::make_unique<BeforePhysics>(), std::make_unique<AfterPhysics>());
   }
   ~Game() { split = nullptr; }
 
