@@ -163,9 +163,8 @@ GroundFn GroundOf(engine::Scene& scene);
 void BuildScenery(engine::GameObject& parent, const MapData& map, const RoadNetwork& roads);
 
 // The same a stage a call (a town's plan, a share of the country's trees, a batch of buildings
-// or trees, a few mesh cells), each short enough for a frame of a loading screen. The map and
-// the roads must outlive it; heights from `ground`, as the terrain is not live while a scene
-// loads.
+// or trees, a few mesh cells), each short enough for a frame of a loading screen. The roads
+// must outlive it; heights come from `ground`, as the terrain is not live while a scene loads.
 class SceneryBuild {
  public:
   SceneryBuild(engine::GameObject& parent, const MapData& map, const RoadNetwork& roads, GroundFn ground);
