@@ -1,65 +1,62 @@
 // The game's spine as a player meets it, headless:
 //   BM_SceneChanges: "garage" → "Home" → "PlayOne" by the hub's own operations. Counters: the
 //     CPU seconds of each change (from the button's call to the new scene's first frame; the
-//     one-second wait before "Home" steps by game frames and costs no CPU) and the longest frame.
+//     one-second wait before "Home" steps by game frames and costs no CPU), the frames the
+//     driving scene's change takes behind the loading screen, and the longest frame; the same
+//     in CPU time (the process's, workers included: on a busy machine the clock counts others'
+//     work too). Pin it to one core (taskset -c N) for the one-core figures: the map's workers
+//     then share that core.
 //   BM_HudLayoutAndDrawList: the driving screen's canvas laid out and turned into its draw list,
 //     as every rendered frame does, with the speed text changing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
-#include "engine/audio/audio_subsystem.h"
-#include "engine/core/log.h"
+#include "bench/game_runtime.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
-#include "engine/data/content.h"
-#include "engine/app/engine_types.h"
-#include "engine/prefs/pref_store.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics_subsystem.h"
 #include "engine/ui/ui_subsystem.h"
 #include "game/game_controller.h"
-#include "game/game_types.h"
 
 namespace {
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
 
+// The process's CPU seconds, its workers' included: on one core, what its frames cost when
+// nothing else runs there.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 constexpr double kFrame = 1.0 / 60.0;
 
 struct Game {
-  Game() {
-    static const bool registered = [] {
-      Log::SetEcho(false);
-      RegisterEngineTypes();
-      game::RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
-    runtime.SetPrefs(PrefStore::InMemory());
-    Input::Of(runtime);
-    AddPhysics(runtime);
-    AddAudio(runtime, AudioBackendKind::Silent);
-    auto content = std::make_shared<Content>(HAULWAY_CONTENT_DIR);
-    content->LoadLayers(runtime.layers());
-    runtime.scenes().SetSource(std::make_unique<ContentScenes>(runtime, content, content->LoadBuildOrder()));
-  }
-  // Steps frames until `scene` has had its first frame; the CPU seconds taken and the longest.
+  Game() { haulway_bench::SetUpGameRuntime(runtime); }
+  // Steps frames until `scene` has had its first frame; the seconds taken and the longest
+  // frame, by the clock and in CPU time.
   struct Change {
-    double seconds = 0, longest = 0;
+    double seconds = 0, longest = 0, cpu = 0, longestCpu = 0;
+    int frames = 0;
   };
   Change StepUntil(const char* scene) {
     Change c;
     bool arrived = false;
     for (int i = 0; i < 60 * 30; ++i) {
       const auto t0 = Clock::now();
+      const double cpu0 = ProcessSeconds();
       runtime.Step(kFrame);
-      const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+      const double s = std::chrono::duration<double>(Clock::now() - t0).count(), cpu = ProcessSeconds() - cpu0;
       c.seconds += s;
       c.longest = std::max(c.longest, s);
+      c.cpu += cpu;
+      c.longestCpu = std::max(c.longestCpu, cpu);
+      ++c.frames;
       if (arrived) return c;
       arrived = runtime.scenes().active() && runtime.scenes().active()->name() == scene;
     }
@@ -70,7 +67,7 @@ struct Game {
 };
 
 void BM_SceneChanges(benchmark::State& state) {
-  double toHome = 0, toDrive = 0, longest = 0;
+  double toHome = 0, toDrive = 0, longest = 0, driveFrames = 0, toDriveCpu = 0, longestCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Game game;
@@ -87,11 +84,17 @@ void BM_SceneChanges(benchmark::State& state) {
     }
     toHome = home.seconds;
     toDrive = drive.seconds;
+    driveFrames = drive.frames;
+    toDriveCpu = drive.cpu;
+    longestCpu = std::max({longestCpu, home.longestCpu, drive.longestCpu});
     longest = std::max({longest, home.longest, drive.longest});
   }
   state.counters["garage_to_home_s"] = toHome;
   state.counters["home_to_playone_s"] = toDrive;
+  state.counters["home_to_playone_frames"] = driveFrames;
   state.counters["longest_frame_ms"] = longest * 1e3;
+  state.counters["home_to_playone_cpu_s"] = toDriveCpu;
+  state.counters["longest_frame_cpu_ms"] = longestCpu * 1e3;
 }
 BENCHMARK(BM_SceneChanges)->Unit(benchmark::kMillisecond)->Iterations(3);
 

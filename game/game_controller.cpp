@@ -404,10 +404,9 @@ engine::Routine GameController::LoadingAnimation() {
 
 engine::Routine GameController::LoadAfter(int sceneNumber, double realSeconds) {
   if (realSeconds > 0.0) co_await engine::WaitRealSeconds(realSeconds);
-  if (sceneNumber == 0)
-    runtime().scenes().LoadSceneAsync(sceneNumber);
-  else
-    runtime().scenes().LoadScene(sceneNumber);
+  // Always in the background: the driving scene's world is built a slice a frame while this
+  // scene's loading screen keeps moving. A second press meanwhile would start the build over.
+  if (!runtime().scenes().loading()) runtime().scenes().LoadSceneAsync(sceneNumber);
 }
 
 void GameController::SceneTwo() {

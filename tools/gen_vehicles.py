@@ -965,4 +965,43 @@ for k, doc in effect_prefabs().items():
 with open(os.path.join(OUT, "..", "..", "scenes", "crash_yard.scene.json"), "w") as f:
     json.dump(yard_scene(), f, indent=1)
     f.write("\n")
+
+# ---------------------------------------------------------------------------------------------
+# Traffic trucks: tractors in colours the player's trucks never wear, without the player's
+# parts (trailer, hitch, cab view, camera points, indicators, the tag stations know the player
+# by), on the traffic layer as the cars are. They keep the tractor's underrun guards, so that
+# the cars behind see them.
+# ---------------------------------------------------------------------------------------------
+
+# The player's first three cab shapes in the traffic's own colours.
+TRAFFIC_TRUCKS = [
+    dict(TRUCKS[1], color="#e6e6e1", accent="#9aa3ad", stripe="#2a5fb0"),
+    dict(TRUCKS[0], color="#e0b11c", accent="#9c7a0e", stripe="#2a2b2e", lightbar=True),
+    dict(TRUCKS[2], color="#6a3f8e", accent="#46295f", stripe="#e8e8e8"),
+]
+PLAYER_ONLY_CHILDREN = {"Trailer", "InView", "CockpitCamera", "WheelCamera", "Mirrors"}
+PLAYER_ONLY_COMPONENTS = {"TrailerHitch", "BusBody", "IndicatorLamps", "VehicleCameraDistance"}
+
+def traffic_truck(i, t):
+    doc = with_underrun_guards(truck(0, t))
+    doc["name"] = f"TrafficTruck{i}"
+    def strip(o):
+        if o.get("layer") == "Vehicle":
+            o["layer"] = "Traffic"
+        if o.get("tag") == "mainTruck":
+            del o["tag"]
+        o["children"] = [strip(c) for c in o.get("children", []) if c["name"] not in PLAYER_ONLY_CHILDREN]
+        if not o["children"]:
+            del o["children"]
+        return o
+    strip(doc)
+    doc["components"] = [c for c in doc["components"] if c["type"] not in PLAYER_ONLY_COMPONENTS]
+    controller = next(c for c in doc["components"] if c["type"] == "VehicleController")
+    controller["canControl"] = False
+    for key in ("brakeLights", "reverseLights"):
+        controller[key] = [l for l in controller[key] if not l.startswith("Trailer/")]
+    return doc
+
+for i, t in enumerate(TRAFFIC_TRUCKS):
+    write(f"traffic_truck{i}", traffic_truck(i, t))
 print("written to", OUT)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -9,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "engine/data/content.h"
 #include "engine/data/type_builder.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/collider.h"
@@ -16,6 +18,7 @@
 #include "engine/physics/rigidbody.h"
 #include "vehicle/ai_traffic_car.h"
 #include "vehicle/traffic_route.h"
+#include "vehicle/vehicle_parameters.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace game {
@@ -60,6 +63,36 @@ float TrafficSpawner::GroundAt(const glm::vec3& p) const {
   return p.y;
 }
 
+bool TrafficSpawner::Preload() {
+  // A vehicle's sounds are synthesised the first time its settings are read: that happens here,
+  // a vehicle a call while the scene loads, rather than in the scene's first frames.
+  engine::Content* content = engine::ContentOf(runtime());
+  if (!content || warmed_ >= vehicles.size()) return true;
+  const auto at = vehicles.begin() + static_cast<long>(warmed_++);
+  const engine::Prefab& prefab = *at;
+  const bool again = std::any_of(vehicles.begin(), at, [&](const engine::Prefab& p) { return p.name == prefab.name; });
+  const std::string path = engine::Content::PrefabPath(prefab.name);
+  if (again || prefab.empty() || !content->Exists(path)) return warmed_ >= vehicles.size();
+  std::function<void(const engine::Json&)> walk = [&](const engine::Json& entry) {
+    if (!entry.is_object()) return;
+    if (const auto components = entry.find("components"); components != entry.end() && components->is_array())
+      for (const engine::Json& c : *components)
+        if (c.is_object() && c.value("type", std::string()) == "VehicleController" && c.contains("parameters") &&
+            c["parameters"].is_string()) {
+          VehicleParameters scratch;
+          try {
+            VehicleParameters::ReadFile(runtime(), c["parameters"].get<std::string>(), scratch);
+          } catch (const engine::DataError&) {
+            // Reported where the car is made.
+          }
+        }
+    if (const auto children = entry.find("children"); children != entry.end() && children->is_array())
+      for (const engine::Json& child : *children) walk(child);
+  };
+  walk(content->Document(path));
+  return warmed_ >= vehicles.size();
+}
+
 void TrafficSpawner::Start() {
   engine::GameObject* parent = runtime().Find(routes);
   if (!parent) {
@@ -80,44 +113,72 @@ void TrafficSpawner::Start() {
       if (glm::length(Flat(p - taken[i])) < (i < reserved ? keepClearRadius : clearance)) return false;
     return true;
   };
+  // Where every car goes first, then the ground under them all, then the cars: a ray asked
+  // after a new car has joined the world would make the physics take in the world's changes
+  // again, for each car.
   auto& random = runtime().random();
   const engine::Transform& routesTransform = parent->transform();
-  for (std::size_t r = 0; r < routesTransform.childCount() && spawned < maxVehicles; ++r) {
+  for (std::size_t r = 0; r < routesTransform.childCount() && static_cast<int>(pending_.size()) < maxVehicles; ++r) {
     auto* route = routesTransform.GetChild(r).gameObject().GetComponent<WaypointsContainer>();
     if (!route || route->waypoints.size() < 2) continue;
     const auto& points = route->waypoints;
     float gap = random.Range(0.2f, 1.0f) * spacing;
-    for (std::size_t i = 0; i < points.size() && spawned < maxVehicles; ++i) {
+    for (std::size_t i = 0; i < points.size() && static_cast<int>(pending_.size()) < maxVehicles; ++i) {
       const std::size_t next = (i + 1) % points.size();
       if (!points[i] || !points[next]) continue;
       const glm::vec3 a = points[i]->transform().position(), b = points[next]->transform().position();
       gap -= glm::length(Flat(b - a));
       if (gap > 0.0f || !isFree(a)) continue;
       gap = random.Range(0.6f, 1.4f) * spacing;
-      const glm::vec3 at{a.x, GroundAt(a) + 0.3f, a.z};
-      const engine::Prefab& prefab = vehicles[static_cast<std::size_t>(random.Range(0, static_cast<int>(vehicles.size())))];
-      engine::GameObject* o = engine::Instantiate(runtime(), prefab, at, Facing(a, b), &gameObject());
-      if (!o) continue;
-      o->SetName("Traffic" + std::to_string(spawned));
-      Car car;
-      car.object = o;
-      car.vehicle = o->GetComponent<VehicleController>();
-      car.body = o->GetComponent<engine::Rigidbody>();
-      if (!car.vehicle || !car.body) {
-        engine::Log::Error("TrafficSpawner: \"" + prefab.name + "\" is not a vehicle");
-        return;
-      }
-      auto* ai = o->AddComponent<AITrafficCar>();
-      ai->MywaypointsContainer = route;
-      ai->StartWaypoint = static_cast<int>(next);
-      ai->limitSpeed = true;
-      car.vehicle->canControl = true;
-      car.vehicle->AIController = true;
-      car.ai = ai;
-      cars_.push_back(car);
+      const auto prefab = static_cast<std::size_t>(random.Range(0, static_cast<int>(vehicles.size())));
+      pending_.push_back({route, next, a, b, 0.0f, prefab});
       taken.push_back(a);
-      ++spawned;
     }
+  }
+  for (Placement& p : pending_) p.ground = GroundAt(p.a);
+  // The cars come a few a frame, so that the scene's first frame stays short; those nearest the
+  // player first, and all within a tenth of a second.
+  if (const engine::GameObject* player = runtime().FindWithTag("Player")) {
+    const glm::vec3 at = player->transform().position();
+    std::stable_sort(pending_.begin(), pending_.end(), [&](const Placement& x, const Placement& y) {
+      return glm::length(Flat(x.a - at)) < glm::length(Flat(y.a - at));
+    });
+  }
+  SpawnSome();
+}
+
+void TrafficSpawner::SpawnSome() {
+  for (int n = 0; n < kSpawnsPerFrame && nextPending_ < pending_.size(); ++n, ++nextPending_) {
+    const Placement& p = pending_[nextPending_];
+    const glm::vec3 at{p.a.x, p.ground + 0.3f, p.a.z};
+    if (p.prefab >= vehicles.size()) continue;
+    const engine::Prefab& prefab = vehicles[p.prefab];
+    engine::GameObject* o = engine::Instantiate(runtime(), prefab, at, Facing(p.a, p.b), &gameObject());
+    if (!o) continue;
+    o->SetName("Traffic" + std::to_string(spawned));
+    Car car;
+    car.object = o;
+    car.vehicle = o->GetComponent<VehicleController>();
+    car.body = o->GetComponent<engine::Rigidbody>();
+    if (!car.vehicle || !car.body) {
+      engine::Log::Error("TrafficSpawner: \"" + prefab.name + "\" is not a vehicle");
+      pending_.clear();
+      nextPending_ = 0;
+      return;
+    }
+    auto* ai = o->AddComponent<AITrafficCar>();
+    ai->MywaypointsContainer = p.route;
+    ai->StartWaypoint = static_cast<int>(p.next);
+    ai->limitSpeed = true;
+    car.vehicle->canControl = true;
+    car.vehicle->AIController = true;
+    car.ai = ai;
+    cars_.push_back(car);
+    ++spawned;
+  }
+  if (nextPending_ >= pending_.size()) {
+    pending_.clear();
+    nextPending_ = 0;
   }
 }
 
@@ -155,6 +216,8 @@ void TrafficSpawner::PutBack(Car& car) {
 }
 
 void TrafficSpawner::Clear() {
+  pending_.clear();
+  nextPending_ = 0;
   for (auto& car : cars_)
     if (car.object) runtime().Destroy(car.object.get());
   cars_.clear();
@@ -182,9 +245,10 @@ void TrafficSpawner::WatchPlayer(const engine::GameObject& player) {
 
 void TrafficSpawner::Update() {
   if (!traffic) {
-    if (!cars_.empty()) Clear();
+    if (!cars_.empty() || !pending_.empty()) Clear();
     return;
   }
+  SpawnSome();
   const engine::GameObject* player = runtime().FindWithTag("Player");
   const glm::vec3 eye = player ? player->transform().position() : glm::vec3(0.0f);
   const auto* playerVehicle = player ? player->GetComponent<VehicleController>() : nullptr;

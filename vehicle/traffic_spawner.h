@@ -14,6 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/preload.h"
 #include "engine/data/scene_builder.h"
 
 namespace engine {
@@ -25,8 +26,9 @@ namespace game {
 
 class AITrafficCar;
 class VehicleController;
+class WaypointsContainer;
 
-class TrafficSpawner : public engine::Component {
+class TrafficSpawner : public engine::Component, public engine::Preloaded {
  public:
   std::string routes = "/World/Traffic/Routes";  // path of the routes' parent, read at start
   std::vector<engine::Prefab> vehicles;           // chosen in turn at random
@@ -58,6 +60,7 @@ class TrafficSpawner : public engine::Component {
   float nearestToPlayer = 1e9f;
   int throughPlayer = 0;
 
+  bool Preload() override;
   void Start() override;
   void Update() override;
   static void Describe(engine::TypeBuilder<TrafficSpawner>& t);
@@ -75,12 +78,24 @@ class TrafficSpawner : public engine::Component {
   const std::vector<Car>& cars() const { return cars_; }
 
  private:
+  struct Placement {
+    WaypointsContainer* route;
+    std::size_t next;  // the waypoint the car heads for
+    glm::vec3 a, b;    // where it stands and the point it faces
+    float ground;
+    std::size_t prefab;  // index into `vehicles`
+  };
+  static constexpr int kSpawnsPerFrame = 20;
+  void SpawnSome();  // the next few placements
   void Freeze(Car& car, bool frozen);
   void Clear();
   void WatchPlayer(const engine::GameObject& player);
   void PutBack(Car& car);
   float GroundAt(const glm::vec3& p) const;
   std::vector<Car> cars_;
+  std::vector<Placement> pending_;  // placed at start, not yet spawned
+  std::size_t nextPending_ = 0;
+  std::size_t warmed_ = 0;  // vehicles whose settings were read while the scene loaded
   std::size_t checked_ = 0;
 };
 

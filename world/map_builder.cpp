@@ -2,7 +2,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <array>
 #include <exception>
+#include <future>
+#include <map>
+#include <stdexcept>
 #include <sstream>
 
 #include <glm/gtx/quaternion.hpp>
@@ -35,6 +39,16 @@ namespace world {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
+constexpr int kRoadChunksPerStep = 40;
+// A stage waits this long at most for a worker in one call.
+constexpr double kWorkerWaitSeconds = 0.01;
+
+engine::NavMeshBuildSettings NavSettings() {
+  engine::NavMeshBuildSettings settings;
+  settings.cellSize = 0.5f;
+  settings.agentRadius = 1.0f;
+  return settings;
+}
 
 // Milliseconds since the last call (the first call starts the clock).
 class Stopwatch {
@@ -112,7 +126,7 @@ engine::GameObject& SolidBox(engine::GameObject& parent, const std::string& name
   return o;
 }
 
-void BuildTerrain(engine::GameObject& root, const TerrainData& data) {
+engine::Terrain& BuildTerrain(engine::GameObject& root, const TerrainData& data) {
   engine::GameObject& o = Child(root, "Terrain", data.origin);
   o.SetActive(false);
   o.SetLayer(LayerOf(root, "Terrain"));
@@ -122,35 +136,37 @@ void BuildTerrain(engine::GameObject& root, const TerrainData& data) {
   terrain->SetHeights(data.heightResolution, data.heights01);
   terrain->SetAlphamaps(data.alphaResolution, data.weights);
   o.SetActive(true);
+  return *terrain;
 }
 
-// Road meshes per chunk and part; returns the number of triangles.
-int BuildRoadMeshes(engine::GameObject& roads, const RoadMesher& mesher, MapBuildStats& stats) {
+// Road meshes of one chunk, a child per part; returns the number of triangles.
+int BuildRoadChunk(engine::GameObject& roads, const RoadMesher::ChunkKey& key,
+                   const std::array<RoadTriangles, kRoadPartCount>& parts,
+                   const std::array<std::shared_ptr<engine::Material>, kRoadPartCount>& materials) {
   const int layer = LayerOf(roads, "Road");
-  const std::array<std::shared_ptr<engine::Material>, kRoadPartCount> materials{
-      LitMaterial("Road Asphalt", "asphalt", engine::Color{0.78f, 0.78f, 0.8f, 1.0f}, 0.12f),
-      LitMaterial("Road Markings", "white", engine::Color{0.97f, 0.97f, 0.95f, 1.0f}, 0.2f),
-      LitMaterial("Road Pavement", "concrete", engine::Color{0.86f, 0.84f, 0.8f, 1.0f}, 0.08f),
-      LitMaterial("Road Median", "grass", engine::Color{0.72f, 0.8f, 0.62f, 1.0f}, 0.04f)};
   const std::array<const char*, kRoadPartCount> names{"Asphalt", "Markings", "Pavement", "Median"};
   const std::array<float, kRoadPartCount> tiles{6.0f, 1.0f, 2.0f, 4.0f};
+  const std::string cell = std::to_string(key.first) + "," + std::to_string(key.second);
+  engine::GameObject& chunk = Child(roads, "Chunk " + cell);
+  chunk.SetLayer(layer);
   int triangles = 0;
-  for (const auto& [key, parts] : mesher.chunks()) {
-    const std::string cell = std::to_string(key.first) + "," + std::to_string(key.second);
-    engine::GameObject& chunk = Child(roads, "Chunk " + cell);
-    chunk.SetLayer(layer);
-    ++stats.roadChunks;
-    for (int p = 0; p < kRoadPartCount; ++p) {
-      const RoadTriangles& t = parts[static_cast<std::size_t>(p)];
-      if (t.indices.empty()) continue;
-      engine::GameObject& o = Child(chunk, names[static_cast<std::size_t>(p)]);
-      o.SetLayer(layer);
-      AddRenderer(o, FlatMesh(std::string(names[static_cast<std::size_t>(p)]) + " " + cell, t, tiles[static_cast<std::size_t>(p)]),
-                  materials[static_cast<std::size_t>(p)]);
-      triangles += static_cast<int>(t.indices.size() / 3);
-    }
+  for (int p = 0; p < kRoadPartCount; ++p) {
+    const RoadTriangles& t = parts[static_cast<std::size_t>(p)];
+    if (t.indices.empty()) continue;
+    engine::GameObject& o = Child(chunk, names[static_cast<std::size_t>(p)]);
+    o.SetLayer(layer);
+    AddRenderer(o, FlatMesh(std::string(names[static_cast<std::size_t>(p)]) + " " + cell, t, tiles[static_cast<std::size_t>(p)]),
+                materials[static_cast<std::size_t>(p)]);
+    triangles += static_cast<int>(t.indices.size() / 3);
   }
   return triangles;
+}
+
+std::array<std::shared_ptr<engine::Material>, kRoadPartCount> RoadMaterials() {
+  return {LitMaterial("Road Asphalt", "asphalt", engine::Color{0.78f, 0.78f, 0.8f, 1.0f}, 0.12f),
+          LitMaterial("Road Markings", "white", engine::Color{0.97f, 0.97f, 0.95f, 1.0f}, 0.2f),
+          LitMaterial("Road Pavement", "concrete", engine::Color{0.86f, 0.84f, 0.8f, 1.0f}, 0.08f),
+          LitMaterial("Road Median", "grass", engine::Color{0.72f, 0.8f, 0.62f, 1.0f}, 0.04f)};
 }
 
 void BuildRiver(engine::GameObject& roads, const River& river, const RoadNetwork& net) {
@@ -368,83 +384,202 @@ bool FindEntryPose(const nlohmann::json& entry, const std::string& path, glm::ve
   return true;
 }
 
-MapBuildStats BuildMap(engine::GameObject& root, const MapData& map, const nlohmann::json* markers, const RoadNetwork& net) {
+struct MapBuild::State {
+  State(engine::GameObject& root, const MapData& map, const nlohmann::json* markers, const RoadNetwork& net, bool sliced)
+      : root(root), map(map), markers(markers), net(net), sliced(sliced) {}
+  engine::GameObject& root;
+  const MapData& map;
+  const nlohmann::json* markers;
+  const RoadNetwork& net;
+  const bool sliced;
   MapBuildStats stats;
+  std::size_t stage = 0;
+  std::vector<River> rivers;
+  std::future<TerrainData> terrainData;
+  engine::Terrain* terrain = nullptr;
+  engine::GameObject* roads = nullptr;
+  std::unique_ptr<RoadMesher> mesher;
+  std::array<std::shared_ptr<engine::Material>, kRoadPartCount> roadMaterials;
+  std::map<RoadMesher::ChunkKey, std::array<RoadTriangles, kRoadPartCount>>::const_iterator nextChunk;
+  engine::GameObject* scenery = nullptr;
+  std::unique_ptr<SceneryBuild> sceneryBuild;
+};
+
+MapBuild::MapBuild(engine::GameObject& root, const MapData& map, const nlohmann::json* markers, const RoadNetwork& roads,
+                   bool sliced)
+    : s_(std::make_unique<State>(root, map, markers, roads, sliced)) {}
+
+MapBuild::~MapBuild() = default;
+
+const MapBuildStats& MapBuild::stats() const { return s_->stats; }
+
+bool MapBuild::Step() {
+  State& s = *s_;
   Stopwatch clock;
-  const std::vector<River> rivers = RiversOf(map);
-  const TerrainData terrain = BuildTerrainData(map, net, rivers);
-  BuildTerrain(root, terrain);
-  BuildBounds(root, terrain);
-  stats.terrainMs = clock.Lap();
-
-  engine::GameObject& roads = Child(root, "Roads");
-  roads.SetActive(false);
-  const RoadMesher mesher(net);
-  stats.roadTriangles = BuildRoadMeshes(roads, mesher, stats);
-  for (const River& r : rivers) BuildRiver(roads, r, net);
-  {
-    std::vector<CityCircle> cities;
-    for (const MapCity& c : map.cities) cities.push_back({c.center, c.radius});
-    const FurniturePlan furniture =
-        PlanRoadFurniture(net, cities, rivers, [&terrain](glm::vec2 p) { return terrain.HeightAt(p); });
-    engine::GameObject& group = Child(roads, "Furniture");
-    group.SetLayer(LayerOf(roads, "Road"));
-    stats.furnitureTriangles = BuildRoadFurniture(group, net, furniture);
+  // Each case is one stage; a stage that is not finished leaves `stage` where it is.
+  switch (s.stage) {
+    case 0:
+      s.rivers = RiversOf(s.map);
+      // Behind a loading screen the terrain's heights and layers are worked out on a worker
+      // while the roads are meshed (they need no terrain); the scenery waits for it.
+      s.terrainData = std::async(s.sliced ? std::launch::async : std::launch::deferred,
+                                 [&map = s.map, &net = s.net, &rivers = s.rivers] { return BuildTerrainData(map, net, rivers); });
+      s.stats.terrainMs += clock.Lap();
+      break;
+    case 1:
+      s.roads = &Child(s.root, "Roads");
+      s.roads->SetActive(false);
+      s.mesher = std::make_unique<RoadMesher>(s.net);
+      s.roadMaterials = RoadMaterials();
+      s.nextChunk = s.mesher->chunks().begin();
+      s.stats.roadsMs += clock.Lap();
+      // The navigation mesh over the asphalt builds on another worker meanwhile; one worker,
+      // so that on a single core the screen's frames still get their share.
+      if (s.sliced) {
+        RoadTriangles asphalt = s.mesher->AllAsphalt();
+        engine::NavMeshBuildSettings settings = NavSettings();
+        settings.threads = 1;
+        engine::NavMesh::Of(s.root.scene()).BuildInBackground(std::move(asphalt.vertices), std::move(asphalt.indices), settings);
+      }
+      s.stats.navMs += clock.Lap();
+      break;
+    case 2:
+      for (int n = 0; n < kRoadChunksPerStep && s.nextChunk != s.mesher->chunks().end(); ++n, ++s.nextChunk) {
+        s.stats.roadTriangles += BuildRoadChunk(*s.roads, s.nextChunk->first, s.nextChunk->second, s.roadMaterials);
+        ++s.stats.roadChunks;
+      }
+      s.stats.roadsMs += clock.Lap();
+      if (s.nextChunk != s.mesher->chunks().end()) return false;
+      break;
+    case 3: {
+      if (s.sliced && s.terrainData.wait_for(std::chrono::duration<double>(kWorkerWaitSeconds)) != std::future_status::ready) {
+        s.stats.terrainMs += clock.Lap();
+        return false;
+      }
+      const TerrainData terrain = s.terrainData.get();
+      s.terrain = &BuildTerrain(s.root, terrain);
+      BuildBounds(s.root, terrain);
+      s.stats.terrainMs += clock.Lap();
+      break;
+    }
+    case 4:
+      for (const River& r : s.rivers) BuildRiver(*s.roads, r, s.net);
+      {
+        std::vector<CityCircle> cities;
+        for (const MapCity& c : s.map.cities) cities.push_back({c.center, c.radius});
+        const FurniturePlan furniture = PlanRoadFurniture(s.net, cities, s.rivers, [t = s.terrain](glm::vec2 p) {
+          return t->SampleHeight({p.x, 0.0f, p.y});
+        });
+        engine::GameObject& group = Child(*s.roads, "Furniture");
+        group.SetLayer(LayerOf(*s.roads, "Road"));
+        s.stats.furnitureTriangles = BuildRoadFurniture(group, s.net, furniture);
+      }
+      s.roads->SetActive(true);
+      s.scenery = &Child(s.root, "Scenery");
+      s.scenery->SetActive(false);
+      s.sceneryBuild = std::make_unique<SceneryBuild>(*s.scenery, s.map, s.net, [t = s.terrain](glm::vec2 p) {
+        return t->SampleHeight({p.x, 0.0f, p.y});
+      });
+      s.stats.roadsMs += clock.Lap();
+      break;
+    case 5: {
+      const bool done = s.sceneryBuild->Step();
+      s.stats.sceneryMs += clock.Lap();
+      if (!done) return false;
+      s.sceneryBuild.reset();
+      s.scenery->SetActive(true);
+      break;
+    }
+    case 6:
+      BuildTraffic(s.root, s.net, s.stats);
+      if (s.markers) BuildCityRoutes(s.root, s.map, *s.markers, s.net, s.stats);
+      s.stats.trafficMs += clock.Lap();
+      if (!s.sliced) {
+        const RoadTriangles asphalt = s.mesher->AllAsphalt();
+        engine::NavMesh::Of(s.root.scene()).Build(asphalt.vertices, asphalt.indices, NavSettings());
+      }
+      s.mesher.reset();
+      s.stats.navMs += clock.Lap();
+      break;
+    case 7: {
+      engine::NavMesh& nav = engine::NavMesh::Of(s.root.scene());
+      const bool settled = nav.WaitForBuild(kWorkerWaitSeconds);
+      s.stats.navMs += clock.Lap();
+      if (!settled) return false;
+      s.stats.navMesh = nav.ready();
+      break;
+    }
+    default:
+      return true;
   }
-  roads.SetActive(true);
-  stats.roadsMs = clock.Lap();
+  return ++s.stage > 7;
+}
 
-  engine::GameObject& scenery = Child(root, "Scenery");
-  scenery.SetActive(false);
-  BuildScenery(scenery, map, net);
-  scenery.SetActive(true);
-  stats.sceneryMs = clock.Lap();
+MapBuildStats BuildMap(engine::GameObject& root, const MapData& map, const nlohmann::json* markers, const RoadNetwork& net) {
+  MapBuild build(root, map, markers, net, false);
+  while (!build.Step()) {
+  }
+  return build.stats();
+}
 
-  BuildTraffic(root, net, stats);
-  if (markers) BuildCityRoutes(root, map, *markers, net, stats);
-  stats.trafficMs = clock.Lap();
+MapBuilder::MapBuilder() = default;
+MapBuilder::~MapBuilder() = default;
 
-  const RoadTriangles asphalt = mesher.AllAsphalt();
-  engine::NavMeshBuildSettings settings;
-  settings.cellSize = 0.5f;
-  settings.agentRadius = 1.0f;
-  stats.navMesh = engine::NavMesh::Of(root.scene()).Build(asphalt.vertices, asphalt.indices, settings);
-  stats.navMs = clock.Lap();
-  return stats;
+bool MapBuilder::Preload() { return Build(true); }
+
+bool MapBuilder::Build(bool sliced) {
+  if (finished_) return true;
+  // A world without its map cannot be played: broken data stops the game.
+  try {
+    if (!build_ && !Begin(sliced)) return finished_ = true;
+    if (!build_->Step()) return false;
+    stats_ = build_->stats();
+  } catch (const engine::DataError& e) {
+    roads_.reset();
+    runtime().Fail(std::string("MapBuilder: ") + e.what());
+  } catch (const std::exception& e) {
+    roads_.reset();
+    runtime().Fail("MapBuilder: " + std::string(e.what()));
+  }
+  build_.reset();
+  return finished_ = true;
 }
 
 void MapBuilder::Awake() {
+  while (!Build(false)) {
+  }
+}
+
+bool MapBuilder::Begin(bool sliced) {
   engine::Content* content = engine::ContentOf(runtime());
   if (!content) {
     engine::Log::Error("MapBuilder: the scene has no content folder to read " + map + " from");
-    return;
+    return false;
   }
   engine::LoadContext ctx;
   ctx.file = (content->root() / (map + ".json")).string();
   ctx.runtime = &runtime();
   try {
     const nlohmann::json& doc = content->Document(map + ".json");
-    const MapData data = ReadMap(doc, ctx);
+    data_ = std::make_unique<MapData>(ReadMap(doc, ctx));
     ctx.field = "roads";
-    roads_ = std::make_unique<RoadNetwork>(RoadNetwork::Build(data.roads, ctx));
+    roads_ = std::make_unique<RoadNetwork>(RoadNetwork::Build(data_->roads, ctx));
     ctx.field.clear();
     const nlohmann::json* markers = nullptr;
-    if (data.markers) {
+    if (data_->markers) {
       ctx.field = "markers.prefab";
-      const std::string prefab = engine::Content::PrefabPath(data.markers->prefab);
-      if (!content->Exists(prefab)) ctx.Fail("no prefab \"" + data.markers->prefab + "\"");
+      const std::string prefab = engine::Content::PrefabPath(data_->markers->prefab);
+      if (!content->Exists(prefab)) ctx.Fail("no prefab \"" + data_->markers->prefab + "\"");
       markers = &content->Document(prefab);
       ctx.field.clear();
     }
-    stats_ = BuildMap(gameObject(), data, markers, *roads_);
-  } catch (const engine::DataError& e) {
-    // A world without its map cannot be played: broken data stops the game.
-    roads_.reset();
-    runtime().Fail(std::string("MapBuilder: ") + e.what());
+    build_ = std::make_unique<MapBuild>(gameObject(), *data_, markers, *roads_, sliced);
+  } catch (const engine::DataError&) {
+    throw;
   } catch (const std::exception& e) {
-    roads_.reset();
-    runtime().Fail("MapBuilder: " + ctx.Where() + e.what());
+    throw std::runtime_error(ctx.Where() + e.what());
   }
+  return true;
 }
 
 void MapBuilder::Describe(engine::TypeBuilder<MapBuilder>& t) {

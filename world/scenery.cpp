@@ -407,9 +407,13 @@ class Planner {
       }
   }
 
-  void Run() {
-    for (std::size_t i = 0; i < cfg_.cities.size(); ++i) City(static_cast<int>(i));
-    HighwayTrees();
+  // A town, or a share of the country's tree clumps, a call; true once everything is placed.
+  bool Step() {
+    if (city_ < cfg_.cities.size()) {
+      City(static_cast<int>(city_++));
+      return false;
+    }
+    return HighwayTrees(kClumpsPerStep);
   }
 
  private:
@@ -823,10 +827,11 @@ class Planner {
     return p;
   }
 
-  void HighwayTrees() {
+  // The next `count` clumps; true after the last.
+  bool HighwayTrees(int count) {
     const TreeStyle& ts = cfg_.trees;
-    engine::Random rng(cfg_.seed ^ 0x74ee5ull);
-    for (int c = 0; c < ts.clumps; ++c) {
+    for (const int end = std::min(ts.clumps, clump_ + count); clump_ < end; ++clump_) {
+      engine::Random& rng = treeRng_;
       std::optional<glm::vec2> centre;
       for (int tries = 0; tries < 30 && !centre; ++tries) centre = ClumpSpot(rng);
       if (!centre) continue;
@@ -837,7 +842,10 @@ class Planner {
         TryTree(rng, *centre + glm::vec2(std::cos(a), std::sin(a)) * r, 3.0f);
       }
     }
+    return clump_ >= ts.clumps;
   }
+
+  static constexpr int kClumpsPerStep = 30;
 
   const SceneryConfig& cfg_;
   const ClearanceFn& fn_;
@@ -852,6 +860,9 @@ class Planner {
   std::unordered_map<int64_t, std::vector<int>> treeHash_;
   float gridAngle_ = 0.0f;
   float snapLimit_ = 0.0f;
+  std::size_t city_ = 0;  // the next town to plan
+  int clump_ = 0;         // the next country clump
+  engine::Random treeRng_{cfg_.seed ^ 0x74ee5ull};
 };
 
 // ---- meshes ------------------------------------------------------------------------------------
@@ -1166,127 +1177,218 @@ std::vector<RoadLine> RoadLines(const RoadNetwork& roads) {
 
 SceneryPlan PlanScenery(const SceneryConfig& config, const ClearanceFn& clearance, const std::vector<RoadLine>& lines) {
   SceneryPlan plan;
-  Planner(config, clearance, lines, plan).Run();
+  Planner planner(config, clearance, lines, plan);
+  while (!planner.Step()) {
+  }
   return plan;
 }
 
-SceneryStats BuildSceneryObjects(engine::GameObject& parent, const SceneryConfig& config, const SceneryPlan& plan) {
-  SceneryStats stats;
-  engine::Scene& scene = parent.scene();
+namespace {
+
+// The objects for a plan, a batch of buildings, trees or mesh cells a call.
+class SceneryObjects {
+ public:
+  SceneryObjects(engine::GameObject& parent, const SceneryConfig& config, const SceneryPlan& plan, GroundFn ground)
+      : parent_(parent), scene_(parent.scene()), config_(config), plan_(plan), ground_(std::move(ground)),
+        counts_(config.cities.size(), 0) {
+    for (const CityStyle& c : config.cities) {
+      engine::GameObject* root = scene_.CreateObject(c.name, &parent);
+      cities_.push_back({scene_.CreateObject("Buildings", root),
+                         c.landmark != LandmarkKind::None ? scene_.CreateObject("Landmark", root) : nullptr});
+    }
+  }
+
+  bool Step() {
+    if (building_ < plan_.buildings.size()) {
+      for (const std::size_t end = std::min(plan_.buildings.size(), building_ + kBuildingsPerStep); building_ < end; ++building_)
+        Building(plan_.buildings[building_]);
+      return false;
+    }
+    if (tree_ < plan_.trees.size()) {
+      if (!trees_) trees_ = scene_.CreateObject("Trees", &parent_);
+      for (const std::size_t end = std::min(plan_.trees.size(), tree_ + kTreesPerStep); tree_ < end; ++tree_)
+        Tree(plan_.trees[tree_]);
+      return false;
+    }
+    if (!meshes_) {
+      if (!trees_) trees_ = scene_.CreateObject("Trees", &parent_);
+      meshes_ = scene_.CreateObject("Meshes", &parent_);
+      facade_ = MakeMaterial("Scenery Facades", FacadeTexture(), 0.1f);
+      glass_ = MakeMaterial("Scenery Glass", CurtainWallTexture(), 0.7f);
+      plain_ = MakeMaterial("Scenery", nullptr, 0.05f);
+      nextCell_ = cells_.begin();
+    }
+    for (int n = 0; n < kCellsPerStep && nextCell_ != cells_.end(); ++n, ++nextCell_) Meshes(nextCell_->first, nextCell_->second);
+    return nextCell_ == cells_.end();
+  }
+
+  const SceneryStats& stats() const { return stats_; }
+
+ private:
   struct Cell {
     Geometry facade, glass, plain;
   };
-  std::map<std::pair<int, int>, Cell> cells;
-  auto cellOf = [&](glm::vec2 p) -> Cell& {
-    return cells[{static_cast<int>(std::floor(p.x / kChunk)), static_cast<int>(std::floor(p.y / kChunk))}];
-  };
-  auto place = [](engine::GameObject& o, glm::vec2 p, float y, float yaw) {
+  using CellKey = std::pair<int, int>;
+  static CellKey KeyOf(glm::vec2 p) {
+    return {static_cast<int>(std::floor(p.x / kChunk)), static_cast<int>(std::floor(p.y / kChunk))};
+  }
+
+  static void Place(engine::GameObject& o, glm::vec2 p, float y, float yaw) {
     o.transform().SetLocalPosition({p.x, y, p.y});
     o.transform().SetLocalRotation(glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
-  };
+  }
+
+  // Towns stand on flat ground; where it is not quite flat, the lowest corner carries the
+  // building (the plinth hides the rest).
+  void Building(const PlacedBuilding& b) {
+    float y = ground_(b.position);
+    for (const glm::vec2& c : FootprintCorners(b)) y = std::min(y, ground_(c));
+    const Placement at{{b.position.x, y, b.position.y}, b.yaw};
+    Cell& cell = cells_[KeyOf(b.position)];
+    for (const SceneryPart& part : b.parts)
+      EmitPart(part, at, part.kind == Kind::Facade ? cell.facade : part.kind == Kind::Glass ? cell.glass : cell.plain);
+    const CityObjects& co = cities_[static_cast<std::size_t>(b.city)];
+    engine::GameObject* owner = b.landmark && co.landmark ? co.landmark : co.buildings;
+    const int n = counts_[static_cast<std::size_t>(b.city)]++;
+    engine::GameObject* o = scene_.CreateObject((b.landmark ? "Part" : "B") + std::to_string(n), owner);
+    Place(*o, b.position, y, b.yaw);
+    for (const SceneryBox& box : b.colliders) {
+      auto* bc = o->AddComponent<engine::BoxCollider>();
+      bc->center = box.center;
+      bc->size = box.size;
+      ++stats_.colliders;
+    }
+    ++stats_.buildings;
+  }
+
+  // Trunks by the same cells as the meshes: one object holds a cell's capsules (a static
+  // collider needs no object of its own, and thousands of objects cost load time). Trunks sink
+  // a little where the ground is not flat.
+  void Tree(const PlacedTree& t) {
+    const float y = ground_(t.position) - 0.15f;
+    const Placement at{{t.position.x, y, t.position.y}, t.position.x * 0.37f + t.position.y * 0.11f};
+    const CellKey key = KeyOf(t.position);
+    Cell& cell = cells_[key];
+    for (const SceneryPart& part : TreeParts(t)) EmitPart(part, at, cell.plain);
+    engine::GameObject*& holder = trunkCells_[key];
+    if (!holder)
+      holder = scene_.CreateObject("Trunks " + std::to_string(key.first) + "," + std::to_string(key.second), trees_);
+    auto* cap = holder->AddComponent<engine::CapsuleCollider>();
+    cap->radius = t.trunkRadius;
+    cap->height = std::max(TrunkHeight(t), 2.0f * t.trunkRadius);
+    cap->center = {t.position.x, y + cap->height * 0.5f, t.position.y};
+    ++stats_.colliders;
+    ++stats_.trees;
+  }
+
+  void Meshes(const CellKey& key, Cell& cell) {
+    const std::string name = std::to_string(key.first) + "," + std::to_string(key.second);
+    for (auto [g, mat, kind] : {std::tuple{&cell.facade, facade_, "Facades "}, std::tuple{&cell.glass, glass_, "Glass "},
+                                std::tuple{&cell.plain, plain_, "Solid "}}) {
+      if (g->empty()) continue;
+      stats_.triangles += g->triangles();
+      engine::GameObject* o = scene_.CreateObject(kind + name, meshes_);
+      o->AddComponent<engine::MeshFilter>()->SetSharedMesh(g->Build(kind + name));
+      auto* r = o->AddComponent<engine::MeshRenderer>();
+      r->SetSharedMaterial(mat);
+      r->isStatic = true;
+      ++stats_.meshes;
+    }
+  }
+
+  static constexpr std::size_t kBuildingsPerStep = 200, kTreesPerStep = 800;
+  static constexpr int kCellsPerStep = 4;
 
   struct CityObjects {
     engine::GameObject* buildings = nullptr;
     engine::GameObject* landmark = nullptr;
   };
-  std::vector<CityObjects> cities(config.cities.size());
-  for (std::size_t i = 0; i < config.cities.size(); ++i) {
-    engine::GameObject* root = scene.CreateObject(config.cities[i].name, &parent);
-    cities[i].buildings = scene.CreateObject("Buildings", root);
-    if (config.cities[i].landmark != LandmarkKind::None) cities[i].landmark = scene.CreateObject("Landmark", root);
-  }
+  engine::GameObject& parent_;
+  engine::Scene& scene_;
+  const SceneryConfig& config_;
+  const SceneryPlan& plan_;
+  GroundFn ground_;
+  SceneryStats stats_;
+  std::vector<CityObjects> cities_;
+  std::vector<int> counts_;
+  std::map<CellKey, Cell> cells_;
+  std::map<CellKey, Cell>::iterator nextCell_;
+  std::map<CellKey, engine::GameObject*> trunkCells_;
+  engine::GameObject* trees_ = nullptr;
+  engine::GameObject* meshes_ = nullptr;
+  std::shared_ptr<engine::Material> facade_, glass_, plain_;
+  std::size_t building_ = 0, tree_ = 0;
+};
 
-  // Towns stand on flat ground; where it is not quite flat, the lowest corner carries the
-  // building (the plinth hides the rest) and trunks sink a little.
+}  // namespace
+
+GroundFn GroundOf(engine::Scene& scene) {
   engine::Terrain* terrain = engine::Terrain::Active(scene);
-  auto ground = [&](glm::vec2 p) { return terrain ? terrain->SampleHeight({p.x, 0.0f, p.y}) : 0.0f; };
+  return [terrain](glm::vec2 p) { return terrain ? terrain->SampleHeight({p.x, 0.0f, p.y}) : 0.0f; };
+}
 
-  std::vector<int> counts(config.cities.size(), 0);
-  for (const PlacedBuilding& b : plan.buildings) {
-    float y = ground(b.position);
-    for (const glm::vec2& c : FootprintCorners(b)) y = std::min(y, ground(c));
-    const Placement at{{b.position.x, y, b.position.y}, b.yaw};
-    Cell& cell = cellOf(b.position);
-    for (const SceneryPart& part : b.parts)
-      EmitPart(part, at, part.kind == Kind::Facade ? cell.facade : part.kind == Kind::Glass ? cell.glass : cell.plain);
-    CityObjects& co = cities[static_cast<std::size_t>(b.city)];
-    engine::GameObject* owner = b.landmark && co.landmark ? co.landmark : co.buildings;
-    const int n = counts[static_cast<std::size_t>(b.city)]++;
-    engine::GameObject* o = scene.CreateObject((b.landmark ? "Part" : "B") + std::to_string(n), owner);
-    place(*o, b.position, y, b.yaw);
-    for (const SceneryBox& box : b.colliders) {
-      auto* bc = o->AddComponent<engine::BoxCollider>();
-      bc->center = box.center;
-      bc->size = box.size;
-      ++stats.colliders;
-    }
-    ++stats.buildings;
+SceneryStats BuildSceneryObjects(engine::GameObject& parent, const SceneryConfig& config, const SceneryPlan& plan) {
+  SceneryObjects objects(parent, config, plan, GroundOf(parent.scene()));
+  while (!objects.Step()) {
   }
+  return objects.stats();
+}
 
-  // Trunks by the same cells as the meshes: one object holds a cell's capsules (a static
-  // collider needs no object of its own, and thousands of objects cost load time).
-  engine::GameObject* trees = scene.CreateObject("Trees", &parent);
-  std::map<std::pair<int, int>, engine::GameObject*> trunkCells;
-  for (const PlacedTree& t : plan.trees) {
-    const float y = ground(t.position) - 0.15f;
-    const Placement at{{t.position.x, y, t.position.y}, t.position.x * 0.37f + t.position.y * 0.11f};
-    Cell& cell = cellOf(t.position);
-    for (const SceneryPart& part : TreeParts(t)) EmitPart(part, at, cell.plain);
-    const std::pair<int, int> key{static_cast<int>(std::floor(t.position.x / kChunk)),
-                                  static_cast<int>(std::floor(t.position.y / kChunk))};
-    engine::GameObject*& holder = trunkCells[key];
-    if (!holder)
-      holder = scene.CreateObject("Trunks " + std::to_string(key.first) + "," + std::to_string(key.second), trees);
-    auto* cap = holder->AddComponent<engine::CapsuleCollider>();
-    cap->radius = t.trunkRadius;
-    cap->height = std::max(TrunkHeight(t), 2.0f * t.trunkRadius);
-    cap->center = {t.position.x, y + cap->height * 0.5f, t.position.y};
-    ++stats.colliders;
-    ++stats.trees;
-  }
+struct SceneryBuild::State {
+  State(engine::GameObject& parent, const MapData& map, const RoadNetwork& roads, GroundFn ground)
+      : parent(parent), roads(roads), config(ReadSceneryConfig(map)), lines(RoadLines(roads)), ground(std::move(ground)),
+        clearance([this](glm::vec2 p) {
+          ++queries;
+          return this->roads.Clearance(p, kClearanceCap);
+        }),
+        planner(config, clearance, lines, plan) {}
+  engine::GameObject& parent;
+  const RoadNetwork& roads;
+  const SceneryConfig config;
+  const std::vector<RoadLine> lines;
+  GroundFn ground;
+  long queries = 0;
+  const ClearanceFn clearance;
+  SceneryPlan plan;
+  Planner planner;
+  bool planned = false;
+  std::unique_ptr<SceneryObjects> objects;
+  double planMs = 0, buildMs = 0;
+};
 
-  const auto facade = MakeMaterial("Scenery Facades", FacadeTexture(), 0.1f);
-  const auto glass = MakeMaterial("Scenery Glass", CurtainWallTexture(), 0.7f);
-  const auto plain = MakeMaterial("Scenery", nullptr, 0.05f);
-  engine::GameObject* meshes = scene.CreateObject("Meshes", &parent);
-  for (auto& [key, cell] : cells) {
-    const std::string name = std::to_string(key.first) + "," + std::to_string(key.second);
-    for (auto [g, mat, kind] : {std::tuple{&cell.facade, facade, "Facades "}, std::tuple{&cell.glass, glass, "Glass "},
-                                std::tuple{&cell.plain, plain, "Solid "}}) {
-      if (g->empty()) continue;
-      stats.triangles += g->triangles();
-      engine::GameObject* o = scene.CreateObject(kind + name, meshes);
-      o->AddComponent<engine::MeshFilter>()->SetSharedMesh(g->Build(kind + name));
-      auto* r = o->AddComponent<engine::MeshRenderer>();
-      r->SetSharedMaterial(mat);
-      r->isStatic = true;
-      ++stats.meshes;
-    }
+SceneryBuild::SceneryBuild(engine::GameObject& parent, const MapData& map, const RoadNetwork& roads, GroundFn ground)
+    : s_(std::make_unique<State>(parent, map, roads, std::move(ground))) {}
+
+SceneryBuild::~SceneryBuild() = default;
+
+bool SceneryBuild::Step() {
+  using Clock = std::chrono::steady_clock;
+  State& s = *s_;
+  const auto start = Clock::now();
+  auto since = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+  if (!s.planned) {
+    s.planned = s.planner.Step();
+    s.planMs += since();
+    if (!s.planned) return false;
+    s.objects = std::make_unique<SceneryObjects>(s.parent, s.config, s.plan, s.ground);
+    return false;
   }
-  return stats;
+  const bool done = s.objects->Step();
+  s.buildMs += since();
+  if (!done) return false;
+  const SceneryStats& st = s.objects->stats();
+  engine::Log::Info("Scenery: " + std::to_string(st.buildings) + " buildings, " + std::to_string(st.trees) + " trees, " +
+                    std::to_string(st.meshes) + " meshes, " + std::to_string(st.triangles) + " triangles, " +
+                    std::to_string(st.colliders) + " colliders; planned in " + std::to_string(std::lround(s.planMs)) +
+                    " ms (" + std::to_string(s.queries) + " road queries), built in " +
+                    std::to_string(std::lround(s.buildMs)) + " ms");
+  return true;
 }
 
 void BuildScenery(engine::GameObject& parent, const MapData& map, const RoadNetwork& roads) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  const SceneryConfig config = ReadSceneryConfig(map);
-  long queries = 0;
-  const SceneryPlan plan = PlanScenery(
-      config,
-      [&roads, &queries](glm::vec2 p) {
-        ++queries;
-        return roads.Clearance(p, kClearanceCap);
-      },
-      RoadLines(roads));
-  const auto planned = Clock::now();
-  const SceneryStats s = BuildSceneryObjects(parent, config, plan);
-  auto ms = [](Clock::duration d) {
-    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
-  };
-  engine::Log::Info("Scenery: " + std::to_string(s.buildings) + " buildings, " + std::to_string(s.trees) + " trees, " +
-                    std::to_string(s.meshes) + " meshes, " + std::to_string(s.triangles) + " triangles, " +
-                    std::to_string(s.colliders) + " colliders; planned in " + ms(planned - start) + " ms (" +
-                    std::to_string(queries) + " road queries), built in " + ms(Clock::now() - planned) + " ms");
+  SceneryBuild build(parent, map, roads, GroundOf(parent.scene()));
+  while (!build.Step()) {
+  }
 }
 
 }  // namespace world

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 namespace engine {
 class GameObject;
+class Scene;
 }
 
 namespace world {
@@ -151,8 +153,27 @@ struct SceneryStats {
 // Ground heights come from the scene's active terrain when there is one.
 SceneryStats BuildSceneryObjects(engine::GameObject& parent, const SceneryConfig& config, const SceneryPlan& plan);
 
+// Ground height at a point (x, z) of the ground plane.
+using GroundFn = std::function<float(glm::vec2)>;
+// The scene's active terrain's heights (0 without one).
+GroundFn GroundOf(engine::Scene& scene);
+
 // Buildings, landmarks and trees under `parent`, from the map file's "cities" and "scenery"
 // parts, kept clear of every road. Deterministic for a given map file.
 void BuildScenery(engine::GameObject& parent, const MapData& map, const RoadNetwork& roads);
+
+// The same a stage a call (a town's plan, a share of the country's trees, a batch of buildings
+// or trees, a few mesh cells), each short enough for a frame of a loading screen. The roads
+// must outlive it; heights come from `ground`, as the terrain is not live while a scene loads.
+class SceneryBuild {
+ public:
+  SceneryBuild(engine::GameObject& parent, const MapData& map, const RoadNetwork& roads, GroundFn ground);
+  ~SceneryBuild();
+  bool Step();  // true once everything stands
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 }  // namespace world

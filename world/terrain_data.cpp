@@ -197,16 +197,4 @@ TerrainData BuildTerrainData(const MapData& map, const RoadNetwork& roads, const
   return out;
 }
 
-float TerrainData::HeightAt(glm::vec2 p) const {
-  const int r = heightResolution;
-  if (r < 2 || heights01.size() < static_cast<std::size_t>(r * r)) return origin.y;
-  const float gx = std::clamp((p.x - origin.x) / size.x, 0.0f, 1.0f) * static_cast<float>(r - 1);
-  const float gz = std::clamp((p.y - origin.z) / size.z, 0.0f, 1.0f) * static_cast<float>(r - 1);
-  const int x = std::min(static_cast<int>(gx), r - 2), z = std::min(static_cast<int>(gz), r - 2);
-  const float fx = gx - static_cast<float>(x), fz = gz - static_cast<float>(z);
-  const auto at = [&](int i, int j) { return heights01[static_cast<std::size_t>(j * r + i)]; };
-  const float h = (at(x, z) * (1 - fx) + at(x + 1, z) * fx) * (1 - fz) + (at(x, z + 1) * (1 - fx) + at(x + 1, z + 1) * fx) * fz;
-  return origin.y + h * size.y;
-}
-
 }  // namespace world

@@ -55,10 +55,6 @@ struct TerrainData {
     float tileSize = 10.0f;
   };
   std::vector<Layer> layers;
-
-  // World height of the ground at p (x, z), bilinear between the raster's points; the edge's
-  // height beyond the raster.
-  float HeightAt(glm::vec2 p) const;
 };
 
 // Layer indices of this game's terrain.

@@ -325,7 +325,11 @@ void ScenarioRunner::AddBuiltins() {
     if (!numeric) index = scenes.IndexOf(a[0]);
     if (index < 0 || index >= scenes.sceneCountInBuildSettings()) r.Malformed("no scene \"" + a[0] + "\" in the build order");
     scenes.LoadScene(index);
-    r.StepFrame();  // the load takes effect at the end of this frame
+    // The load takes effect at the end of a frame, once the scene and its preload work are done.
+    for (int frames = 0; scenes.loading() && !r.runtime().quitRequested(); ++frames) {
+      if (frames > 3600) r.Failed("scene \"" + a[0] + "\" still loading after " + std::to_string(frames) + " frames");
+      r.StepFrame();
+    }
     r.StepFrame();  // the scene's first frame
   });
   AddCommand("fps", [needs](ScenarioRunner& r, const Args& a) {

@@ -1,7 +1,11 @@
 #include "engine/core/scene_manager.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/preload.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 
@@ -15,6 +19,8 @@ struct SceneManager::Pending {
   std::unique_ptr<Scene> scene;
   std::unique_ptr<SceneBuild> build;
   bool built = false;
+  // The built scene's components that still have preload work, in scene order.
+  std::vector<Ref<Component>> preloads;
 };
 
 SceneManager::SceneManager(Runtime& runtime)
@@ -112,6 +118,9 @@ void SceneManager::EndOfFrame() {
       while (!p.built) p.built = p.build->Step();
     if (p.op) p.op->progress_ = 0.9f * p.build->Progress();
     if (!p.built) return;
+    ListPreloads(p);
+    // A background load goes on to the preload work with the next frame, not on top of this one.
+    if (p.async && !p.preloads.empty()) return;
   }
   if (!p.build->Error().empty()) {
     std::unique_ptr<Pending> failed = std::move(pending_);
@@ -123,6 +132,7 @@ void SceneManager::EndOfFrame() {
     Discard(std::move(failed));
     return;
   }
+  if (!Preload(p)) return;
   if (p.op && !p.op->allowSceneActivation) {
     p.op->progress_ = 0.9f;
     return;
@@ -134,6 +144,27 @@ void SceneManager::EndOfFrame() {
     done->op->progress_ = 1.0f;
     done->op->done_ = true;
   }
+}
+
+void SceneManager::ListPreloads(Pending& p) {
+  if (!p.build->Error().empty()) return;
+  p.scene->ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components())
+      if (dynamic_cast<Preloaded*>(c.get())) p.preloads.emplace_back(c.get());
+  });
+  std::reverse(p.preloads.begin(), p.preloads.end());  // taken from the back
+}
+
+bool SceneManager::Preload(Pending& p) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!p.preloads.empty()) {
+    auto* c = dynamic_cast<Preloaded*>(p.preloads.back().get());
+    if (!c || c->Preload()) p.preloads.pop_back();
+    if (p.async && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= preloadSliceSeconds)
+      return p.preloads.empty();
+  }
+  return true;
 }
 
 void SceneManager::Activate(std::unique_ptr<Scene> scene) {

@@ -66,6 +66,9 @@ class SceneManager {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
   bool loading() const { return pending_ != nullptr; }
+  // How much of each frame a background load spends on its scene's preload work; it makes at
+  // least one call a frame.
+  double preloadSliceSeconds = 0.02;
 
   // Called by the runtime at the end of every frame.
   void EndOfFrame();
@@ -75,6 +78,10 @@ class SceneManager {
  private:
   struct Pending;
   void Request(std::string name, int index, bool async, std::shared_ptr<AsyncOperation> op);
+  // The built scene's components with preload work (engine/core/preload.h), and that work: all
+  // of it at once, or about preloadSliceSeconds of it a frame for a background load; true when done.
+  void ListPreloads(Pending& pending);
+  bool Preload(Pending& pending);
   void Activate(std::unique_ptr<Scene> scene);
   void Unload(Scene& scene);
   void Discard(std::unique_ptr<Pending> pending);

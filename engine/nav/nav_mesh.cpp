@@ -143,6 +143,14 @@ void NavMesh::BuildInBackground(std::vector<glm::vec3> vertices, std::vector<uin
   }
 }
 
+bool NavMesh::WaitForBuild(double seconds) {
+  if (impl_->pending.valid() &&
+      impl_->pending.wait_for(std::chrono::duration<double>(std::max(0.0, seconds))) != std::future_status::ready)
+    return false;
+  Settle();
+  return true;
+}
+
 void NavMesh::Settle() const {
   if (!impl_->pending.valid()) return;
   NavMeshBuildOutput out = impl_->pending.get();

@@ -52,6 +52,9 @@ class NavMesh {  // one per scene: NavMesh::Of(scene)
                          const NavMeshBuildSettings& settings);
   void Clear();
   bool ready() const;
+  // Waits up to `seconds` for a background build to finish and takes it in; true once no build
+  // is pending. A loading screen asks this a frame at a time rather than block on ready().
+  bool WaitForBuild(double seconds);
 
   // The nearest point of the mesh no farther than maxDistance from p.
   bool SamplePosition(const glm::vec3& p, float maxDistance, glm::vec3* onMesh) const;

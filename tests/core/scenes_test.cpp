@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/core_test_support.h"
+#include "engine/core/preload.h"
 
 namespace haulway_test {
 namespace {
@@ -36,7 +37,19 @@ class ScriptedBuild : public engine::SceneBuild {
   std::size_t next_ = 0;
 };
 
+// Work that takes `slices` preload calls; each call and the Awake go into the journal.
+class Prepared : public engine::Component, public engine::Preloaded {
+ public:
+  int slices = 3, calls = 0;
+  bool Preload() override {
+    Journal::Add(gameObject().name() + ".Preload");
+    return ++calls >= slices;
+  }
+  void Awake() override { Journal::Add(gameObject().name() + ".Awake"); }
+};
+
 // "next": Root, then Late, then a last slice with nothing in it. "broken": Doomed, then failure.
+// "prepared": in one slice, Prep with preload work, and the same under an inactive Hidden.
 class ScriptedSource : public engine::SceneSource {
  public:
   const std::vector<std::string>& BuildOrder() const override { return order_; }
@@ -44,6 +57,14 @@ class ScriptedSource : public engine::SceneSource {
     const auto make = [](const char* object) {
       return [object](Scene& s) { s.CreateObject(object)->AddComponent<Rec>(); };
     };
+    if (name == "prepared")
+      return std::make_unique<ScriptedBuild>(target, std::vector<ScriptedBuild::Slice>{[](Scene& s) {
+                                               s.CreateObject("Prep")->AddComponent<Prepared>();
+                                               GameObject* hidden = s.CreateObject("Hidden");
+                                               hidden->SetActive(false);
+                                               s.CreateObject("Inside", hidden)->AddComponent<Prepared>();
+                                             }},
+                                             "");
     if (name == "next")
       return std::make_unique<ScriptedBuild>(
           target, std::vector<ScriptedBuild::Slice>{make("Root"), make("Late"), [](Scene&) {}}, "");
@@ -52,7 +73,7 @@ class ScriptedSource : public engine::SceneSource {
   }
 
  private:
-  std::vector<std::string> order_{"next", "broken"};
+  std::vector<std::string> order_{"next", "broken", "prepared"};
 };
 
 class SceneTest : public CoreTest {
@@ -163,6 +184,51 @@ TEST_P(AsyncLoad, BuildsOverFramesThenActivates) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AsyncLoad, ::testing::ValuesIn(kAsyncCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Preload work runs before anything in the new scene wakes, only for active objects: all at once
+// for a load that takes effect at the end of the frame; for a background load from the frame
+// after the build, a slice of the frame each while the old scene runs on.
+TEST_F(SceneTest, PreloadWorkIsDoneBeforeTheSceneWakes) {
+  rt.scenes().preloadSliceSeconds = 0.0;  // one call a frame
+  struct Case {
+    bool async;
+    int activationFrame;  // frames stepped when the new scene is live
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 4}}) {
+    SCOPED_TRACE(c.async ? "background" : "at once");
+    Journal::Reset();
+    rt.scenes().LoadScene("next");  // a fresh old scene for each case
+    rt.Step(0.02);
+    std::shared_ptr<engine::AsyncOperation> op;
+    if (c.async)
+      op = rt.scenes().LoadSceneAsync("prepared");
+    else
+      rt.scenes().LoadScene("prepared");
+    for (int f = 1; f <= c.activationFrame; ++f) {
+      SCOPED_TRACE(testing::Message() << "frame " << f);
+      const std::size_t before = Journal::Lines().size();
+      rt.Step(0.02);
+      const bool live = f == c.activationFrame;
+      EXPECT_EQ(rt.scenes().active()->name(), live ? "prepared" : "next");
+      if (op) {
+        EXPECT_EQ(op->isDone(), live);
+      }
+      // The old scene's objects keep running while the work goes on.
+      const auto& lines = Journal::Lines();
+      if (!live) {
+        EXPECT_NE(std::find(lines.begin() + static_cast<long>(before), lines.end(), "Root.Update"), lines.end());
+      }
+    }
+    const auto& lines = Journal::Lines();
+    const std::vector<std::string> seen(std::find(lines.begin(), lines.end(), "Prep.Preload"), lines.end());
+    std::vector<std::string> mine;
+    for (const std::string& l : seen)
+      if (l.rfind("Prep.", 0) == 0 || l.rfind("Inside.", 0) == 0) mine.push_back(l);
+    EXPECT_EQ(mine, (std::vector<std::string>{"Prep.Preload", "Prep.Preload", "Prep.Preload", "Prep.Awake"}));
+    EXPECT_EQ(rt.Find("Prep")->GetComponent<Prepared>()->calls, 3);
+  }
+}
+
 
 struct FailCase {
   const char* name;

@@ -15,6 +15,7 @@
 #include "vehicle/ai_traffic_car.h"
 #include "vehicle/traffic_route.h"
 #include "vehicle/traffic_rules.h"
+#include "vehicle/trailer_hitch.h"
 #include "vehicle/vehicle_controller.h"
 
 namespace {
@@ -102,10 +103,10 @@ struct TrafficWorld {
   game::AITrafficCar* ai = nullptr;
   game::VehicleController* v = nullptr;
 
-  explicit TrafficWorld(const std::vector<glm::vec3>* route) {
+  explicit TrafficWorld(const std::vector<glm::vec3>* route, const char* prefab = "vehicles/car_sedan") {
     engine::Log::Clear();
     engine::GameObject* routeObject = nullptr;
-    nlohmann::json car = {{"name", "Car"}, {"prefab", "vehicles/car_sedan"}, {"position", {0, 0.3, 0}},
+    nlohmann::json car = {{"name", "Car"}, {"prefab", prefab}, {"position", {0, 0.3, 0}},
                           {"components", {{{"type", "VehicleController"}, {"canControl", true}}}}};
     if (route) {
       nlohmann::json points = nlohmann::json::array(), children = nlohmann::json::array();
@@ -147,6 +148,29 @@ TEST(AITrafficCar, TakesOverTheVehicleAtCreation) {
   EXPECT_EQ(t.ai->navigator->avoidancePriority, 99);
   EXPECT_EQ(t.ai->carController.get(), t.v);
   EXPECT_EQ(t.ai->waypointsContainer.get(), t.ai->MywaypointsContainer.get());
+}
+
+// The traffic's trucks: the traffic driver takes them along a route as it does the cars, and
+// nothing in them is taken for the player's rig (stations know it by its tag, the traffic by
+// its layer) or couples a trailer.
+TEST(AITrafficCar, TrafficTrucksDriveTheirRouteAndCarryNoneOfThePlayersParts) {
+  const std::vector<glm::vec3> route{{0, 0, 40}, {0, 0, 80}, {0, 0, 120}, {0, 0, 160}, {0, 0, 200}};
+  for (const char* prefab : {"vehicles/traffic_truck0", "vehicles/traffic_truck1", "vehicles/traffic_truck2"}) {
+    SCOPED_TRACE(prefab);
+    TrafficWorld t(&route, prefab);
+    ASSERT_NE(t.ai, nullptr);
+    const int vehicleLayer = t.w.rt.layers().NameToLayer("Vehicle");
+    ASSERT_GE(vehicleLayer, 0);
+    t.v->gameObject().ForEachInSubtree([&](engine::GameObject& o) {
+      EXPECT_NE(o.tag(), "mainTruck") << o.Path();
+      EXPECT_NE(o.layer(), vehicleLayer) << o.Path();
+    });
+    EXPECT_EQ(t.v->gameObject().GetComponentInChildren<game::TrailerHitch>(true), nullptr);
+    t.w.Run(20.0);
+    EXPECT_GE(t.ai->totalWaypointPassed, 2);
+    EXPECT_GT(t.v->speed, 10.0f);
+    EXPECT_GT(t.v->transform().up().y, 0.9f);
+  }
 }
 
 TEST(AITrafficCar, PassingTheLastWaypointWrapsToTheFirstAndCountsALap) {

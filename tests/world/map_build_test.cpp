@@ -3,6 +3,7 @@
 // routes and city routes on the road, and the navigation mesh over the roads.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -209,6 +210,76 @@ TEST_F(MapBuild, NavMeshFindsAWayBetweenCitiesOnTheRoads) {
     const glm::vec3 mid = (corners[i] + corners[i - 1]) * 0.5f;
     EXPECT_LT(builder_->roads()->Clearance(Ground(mid)), 0.5f);
   }
+}
+
+// The content's scenes, but "world" is one object with the map builder, as the driving scene has it.
+class WorldScenes : public engine::ContentScenes {
+ public:
+  using ContentScenes::ContentScenes;
+  std::unique_ptr<engine::SceneBuild> Begin(const std::string&, engine::Scene& target) override {
+    struct Build : engine::SceneBuild {
+      explicit Build(engine::Scene& s) : scene(s) {}
+      bool Step() override {
+        scene.CreateObject("World")->AddComponent<world::MapBuilder>();
+        return true;
+      }
+      float Progress() const override { return 1.0f; }
+      const std::string& Error() const override { return error; }
+      engine::Scene& scene;
+      std::string error;
+    };
+    return std::make_unique<Build>(target);
+  }
+};
+
+// Every object under `root` by path, with its component types.
+std::map<std::string, std::vector<std::string>> Layout(engine::GameObject& root) {
+  std::map<std::string, std::vector<std::string>> out;
+  root.ForEachInSubtree([&](engine::GameObject& o) {
+    auto& types = out[o.Path()];
+    for (const auto& c : o.components()) types.push_back(c->type().name);
+  });
+  return out;
+}
+
+// Loaded in the background, the world is built a stage a frame before the scene wakes, and
+// comes out as the build at once makes it.
+TEST_F(MapBuild, BuiltAStageAFrameWhileTheSceneLoadsTheWorldIsTheSame) {
+  engine::Runtime rt;
+  auto content = std::make_shared<engine::Content>(map_test::ContentDir());
+  rt.scenes().SetSource(std::make_unique<WorldScenes>(rt, content, std::vector<std::string>{"world"}));
+  engine::AddPhysics(rt);
+  rt.scenes().CreateScene("before");
+  rt.scenes().preloadSliceSeconds = 0.0;  // one stage a frame
+  auto op = rt.scenes().LoadSceneAsync("world");
+  int frames = 0;
+  for (; !op->isDone() && frames < 100000; ++frames) {
+    rt.Step(1.0 / 60.0);
+    // Nothing of the new world is live while it is being built.
+    if (!op->isDone()) {
+      ASSERT_EQ(rt.scenes().active()->name(), "before");
+    }
+  }
+  ASSERT_TRUE(op->isDone());
+  EXPECT_FALSE(op->failed()) << rt.failure();
+  EXPECT_GT(frames, 20);
+  engine::Scene& scene = *rt.scenes().active();
+  engine::GameObject* world = scene.Find("/World");
+  ASSERT_NE(world, nullptr);
+  const world::MapBuildStats& a = world->GetComponent<world::MapBuilder>()->stats();
+  const world::MapBuildStats& b = builder_->stats();
+  EXPECT_EQ(a.roadChunks, b.roadChunks);
+  EXPECT_EQ(a.roadTriangles, b.roadTriangles);
+  EXPECT_EQ(a.routes, b.routes);
+  EXPECT_EQ(a.waypoints, b.waypoints);
+  EXPECT_EQ(a.brakeZones, b.brakeZones);
+  EXPECT_EQ(a.cityRoutes, b.cityRoutes);
+  EXPECT_TRUE(a.navMesh);
+  EXPECT_EQ(engine::NavMesh::Of(scene).polygonCount(), engine::NavMesh::Of(*scene_).polygonCount());
+  EXPECT_EQ(Layout(*world), Layout(*world_));
+  ASSERT_NE(engine::Terrain::Active(scene), nullptr);
+  const glm::vec3 p{120.0f, 0.0f, -340.0f};
+  EXPECT_EQ(engine::Terrain::Active(scene)->SampleHeight(p), engine::Terrain::Active(*scene_)->SampleHeight(p));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ def spawner():
     return {"name": "Traffic", "components": [{
         "type": "TrafficSpawner",
         "routes": "/World/Traffic/Routes",
-        "vehicles": ["vehicles/car_hatch", "vehicles/car_sedan", "vehicles/car_van"],
+        # Drawn uniformly from the list: mostly cars, about one vehicle in seven a truck.
+        "vehicles": ["vehicles/car_hatch", "vehicles/car_sedan", "vehicles/car_van"] * 6
+                    + [f"vehicles/traffic_truck{i}" for i in range(3)],
         "spacing": 220,
         "maxVehicles": 100,
         # The player starts at one of these: nothing may stand there.
