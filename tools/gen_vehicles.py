@@ -586,7 +586,7 @@ def truck(i, t):
          "LightRight": ["Lights/IndicatorFrontRight", "Lights/IndicatorRearRight", "Lights/SideRight", "Trailer/Lights/IndicatorRight"]},
         # Solo the camera looks over the cab's roof at the road ahead; with the trailer it rises
         # over the trailer's roof, the horizon in the upper third.
-        {"type": "VehicleCameraDistance", "distance": 9, "height": 7.5, "heightOffset": 3.2,
+        {"type": "VehicleCameraDistance", "distance": 6, "height": 6, "heightOffset": 3.0,
          "trailerDistance": 22, "trailerHeight": 8, "trailerHeightOffset": 2.6},
     ]
     return obj(name, layer="Vehicle", comps=comps, children=children)
