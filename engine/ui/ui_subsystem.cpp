@@ -1,6 +1,7 @@
 #include "engine/ui/ui_subsystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -285,21 +286,49 @@ void UiSubsystem::LateFrame(Runtime& rt) {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
+void UiSubsystem::Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, bool cached) {
+  uint64_t atlases = fonts_->atlasGenerations();
+  for (int pass = 0; pass < 2; ++pass) {
+    out.Clear();
+    nodeBatches.clear();
+    for (const UiNode& n : nodes_) {
+      nodeBatches.push_back(static_cast<uint32_t>(out.batches().size()));
+      if (n.alpha <= 0.0f || n.graphic->destroyed()) continue;
+      const glm::mat4& m = n.rect->transform().localToWorldMatrix();
+      DrawContext ctx{out, *sprites_, *fonts_, m, n.rect->rect(), n.alpha, n.clip,
+                      std::max(glm::length(glm::vec2(m[0])), 1e-3f), cached};
+      n.graphic->Populate(ctx);
+      out.Seal();
+    }
+    // A glyph that found its atlas full cleared it, and the glyphs drawn before it moved: once more.
+    const uint64_t now = fonts_->atlasGenerations();
+    if (now == atlases) return;
+    atlases = now;
+  }
+}
+
 const DrawList& UiSubsystem::BuildDrawList() {
   Layout();
-  unsorted_.Clear();
-  nodeBatches_.clear();
-  for (const UiNode& n : nodes_) {
-    nodeBatches_.push_back(static_cast<uint32_t>(unsorted_.batches().size()));
-    if (n.alpha <= 0.0f || n.graphic->destroyed()) continue;
-    const glm::mat4& m = n.rect->transform().localToWorldMatrix();
-    DrawContext ctx{unsorted_, *sprites_, *fonts_, m, n.rect->rect(), n.alpha, n.clip,
-                    std::max(glm::length(glm::vec2(m[0])), 1e-3f)};
-    n.graphic->Populate(ctx);
-    unsorted_.Seal();
-  }
-  SortBatches(unsorted_, nodeBatches_, screen_, list_);
+  std::swap(unsorted_, drawn_);
+  std::swap(nodeBatches_, drawnNodeBatches_);
+  Populate(unsorted_, nodeBatches_, true);
+  // The sorted list follows from the draws alone.
+  if (sorted_ && screen_ == sortedScreen_ && nodeBatches_ == drawnNodeBatches_ && unsorted_.SameDraws(drawn_))
+    return list_;
+  sorter_.Sort(unsorted_, nodeBatches_, screen_, list_);
+  sorted_ = true;
+  sortedScreen_ = screen_;
   return list_;
+}
+
+DrawList UiSubsystem::BuildDrawListUncached() {
+  nodes_.clear();
+  for (Canvas* c : Canvases()) c->Layout(screen_, &nodes_, true);
+  DrawList unsorted, out;
+  std::vector<uint32_t> nodeBatches;
+  Populate(unsorted, nodeBatches, false);
+  BatchSorter().Sort(unsorted, nodeBatches, screen_, out);
+  return out;
 }
 
 void UiSubsystem::FollowScreen() {

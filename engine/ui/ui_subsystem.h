@@ -76,9 +76,12 @@ class UiSubsystem : public Subsystem {
 
   // ---- drawing ----
   // The canvases' draw list for this frame, from a fresh layout, its batches ordered to be
-  // few (SortBatches) without changing what covers what.
+  // few (BatchSorter) without changing what covers what.
   const DrawList& BuildDrawList();
   const DrawList& drawList() const { return list_; }
+  // The same frame drawn from scratch, as if no earlier frame had been: no node list, glyph quads
+  // or batch order kept, and the kept ones left as they are. Slow; for checking those caches.
+  DrawList BuildDrawListUncached();
 
   void BeginFrame(Runtime&) override;
   void LateFrame(Runtime&) override;
@@ -98,6 +101,8 @@ class UiSubsystem : public Subsystem {
   void ReadInput();
   void Hover(int finger, GameObject* over, glm::vec2 screen);
   void KitDeliver(int finger, Pointer& p, GameObject* target, const std::function<void(WidgetKitListener&)>& fn);
+  // Every laid-out node's draws into `out`; `cached`: graphics may reuse what they kept.
+  void Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, bool cached);
 
   Runtime& runtime_;
   glm::vec2 screen_{1920.0f, 1080.0f};
@@ -108,8 +113,14 @@ class UiSubsystem : public Subsystem {
   bool glFailed_ = false;
   std::vector<UiNode> nodes_;
   DrawList list_;
-  DrawList unsorted_;                  // as the nodes drew, before SortBatches
+  DrawList unsorted_;                  // as the nodes drew, before sorting
   std::vector<uint32_t> nodeBatches_;  // each node's first batch in unsorted_
+  // Last frame's draws: when this frame's are the same, list_ stands as it is.
+  DrawList drawn_;
+  std::vector<uint32_t> drawnNodeBatches_;
+  glm::vec2 sortedScreen_{-1.0f};
+  bool sorted_ = false;
+  BatchSorter sorter_;
   std::map<int, Pointer> pointers_;
   std::map<int, Ref<GameObject>> hovered_;  // per finger, for enter / exit
   std::map<int, Ref<GameObject>> kitHovered_;
