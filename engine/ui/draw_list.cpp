@@ -57,7 +57,8 @@ void DrawList::Clear() {
 bool DrawList::SameDraws(const DrawList& other) const {
   static_assert(sizeof(UiVertex) == 5 * sizeof(float), "vertices compare as bytes: no padding");
   return vertices_.size() == other.vertices_.size() && indices_ == other.indices_ && batches_ == other.batches_ &&
-         std::memcmp(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(UiVertex)) == 0;
+         (vertices_.empty() ||
+          std::memcmp(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(UiVertex)) == 0);
 }
 
 void DrawList::Reserve(std::size_t vertices, std::size_t indices) {

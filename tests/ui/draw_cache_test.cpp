@@ -105,6 +105,7 @@ const Change kChanges[] = {
     {"AnImageChangesItsSprite", [](DrawCacheScene& t) { t.icon->sprite = "ui/ring"; }},
     {"AGaugeFills", [](DrawCacheScene& t) { t.gauge->fillAmount = 0.8f; }},
     {"AnotherTextPutsNewGlyphsInTheAtlas", [](DrawCacheScene& t) { t.big->text = "新"; }},
+    {"TheWholeCanvasIsHidden", [](DrawCacheScene& t) { t.canvas->SetActive(false); }},
     {"TheScreenChangesSize", [](DrawCacheScene& t) { t.Ui().SetScreenSize({1280, 720}); }},
 };
 
