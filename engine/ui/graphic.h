@@ -51,6 +51,10 @@ class Graphic : public Component {
   Color DrawColor() const;
 
   virtual void Populate(DrawContext& ctx) = 0;
+  // Whether Populate would now draw what it drew the last time this was asked, given a context
+  // that places and clips it as then; it remembers what it compares. A graphic that cannot tell
+  // says false and is drawn every frame.
+  virtual bool DrawsAsBefore(DrawContext& /*ctx*/) { return false; }
   // Whether a point in local units takes the pointer (the rect already contains it).
   virtual bool Hits(glm::vec2 /*local*/) const { return true; }
 

@@ -44,6 +44,17 @@ void Image::Populate(DrawContext& ctx) {
   ctx.Quad(r, {0, 0}, {1, 1}, c, tex);
 }
 
+bool Image::DrawsAsBefore(DrawContext& ctx) {
+  const Texture* tex = Resolve(ctx.sprites);
+  const Inputs now{tex,       tex->width(),   tex->height(),  color,          tint(),         type,
+                   border,    pixelsPerUnit,  fillAmount,     preserveAspect, fillClockwise,  fillMethod,
+                   fillOrigin};
+  const bool same = everDrawn_ && now == drawn_;
+  drawn_ = now;
+  everDrawn_ = true;
+  return same;
+}
+
 void Image::PopulateSliced(DrawContext& ctx, const Texture& tex, const Color& c) {
   const UiRect& r = ctx.rect;
   const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;

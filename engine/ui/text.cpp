@@ -125,6 +125,14 @@ void Text::Populate(DrawContext& ctx) {
   for (const GlyphQuad& q : *quads) ctx.Quad(q.rect, q.uvMin, q.uvMax, color, &atlas);
 }
 
+bool Text::DrawsAsBefore(DrawContext& ctx) {
+  Layout();
+  const Drawn now{layoutRevision_, font_->atlasGeneration(), font_, ctx.pixelsPerUnit, DrawColor()};
+  const bool same = drawn_.layout != 0 && now == drawn_;
+  drawn_ = now;
+  return same;
+}
+
 void Text::Describe(TypeBuilder<Text>& t) {
   t.Name("Text");
   t.Field("text", &Text::text);

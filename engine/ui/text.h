@@ -51,6 +51,7 @@ class Text : public Graphic {
   float preferredHeight();
 
   void Populate(DrawContext& ctx) override;
+  bool DrawsAsBefore(DrawContext& ctx) override;
   static void Describe(TypeBuilder<Text>& t);
 
  private:
@@ -69,6 +70,15 @@ class Text : public Graphic {
   uint64_t quadsRevision_ = 0, quadsGeneration_ = 0;
   int quadsPixels_ = 0;
   const Font* quadsFont_ = nullptr;
+  // What the last DrawsAsBefore saw: the layout, font, atlas and colour its glyphs come from.
+  struct Drawn {
+    uint64_t layout = 0, atlas = 0;
+    const Font* font = nullptr;
+    float pixelsPerUnit = 0.0f;
+    Color color;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
+  Drawn drawn_;
   // What the cached layout was made from.
   std::string laidText_;
   std::u32string decoded_;

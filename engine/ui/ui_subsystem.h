@@ -101,8 +101,9 @@ class UiSubsystem : public Subsystem {
   void ReadInput();
   void Hover(int finger, GameObject* over, glm::vec2 screen);
   void KitDeliver(int finger, Pointer& p, GameObject* target, const std::function<void(WidgetKitListener&)>& fn);
-  // Every laid-out node's draws into `out`; `cached`: graphics may reuse what they kept.
-  void Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, bool cached);
+  // Every laid-out node's draws into `out`. With `keep`, graphics may use what they kept, and
+  // the nodes it marks are copied from last frame's draws; without, all is drawn from scratch.
+  void Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, const std::vector<uint8_t>* keep);
 
   Runtime& runtime_;
   glm::vec2 screen_{1920.0f, 1080.0f};
@@ -118,6 +119,17 @@ class UiSubsystem : public Subsystem {
   // Last frame's draws: when this frame's are the same, list_ stands as it is.
   DrawList drawn_;
   std::vector<uint32_t> drawnNodeBatches_;
+  // Where each node drew and with what: a node drawn alike two frames running is copied.
+  struct NodeKey {
+    const Graphic* graphic = nullptr;  // null when it drew nothing
+    glm::vec2 axisX{0.0f}, axisY{0.0f}, origin{0.0f};  // local to screen
+    UiRect rect;
+    float alpha = 0.0f;
+    ClipRect clip;
+    friend bool operator==(const NodeKey&, const NodeKey&) = default;
+  };
+  std::vector<NodeKey> nodeKeys_, drawnKeys_;
+  std::vector<uint8_t> keep_;
   glm::vec2 sortedScreen_{-1.0f};
   bool sorted_ = false;
   BatchSorter sorter_;

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/font.h"
+#include "engine/ui/sprite_library.h"
 #include "engine/ui/text.h"
 #include "ui/ui_test_support.h"
 
@@ -26,7 +27,7 @@ class DrawCacheScene : public UiTest {
     canvas = MakeCanvas();
     Panel(canvas, "Back", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})->GetComponent<Image>()->color = {0.1f, 0.1f, 0.2f, 1};
     panel = Panel(canvas, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 300}});
-    Image* frame = panel->GetComponent<Image>();
+    frame = panel->GetComponent<Image>();
     frame->sprite = "ui/rounded";
     frame->type = engine::ImageType::Sliced;
     frame->border = glm::vec4(16);
@@ -41,6 +42,8 @@ class DrawCacheScene : public UiTest {
     gauge->fillMethod = engine::FillMethod::Radial360;
     gauge->fillAmount = 0.3f;
     badge = Panel(canvas, "Badge", {{0, 1}, {0, 1}, {0.5f, 0.5f}, {700, -100}, {90, 40}});
+    badgeImage = badge->GetComponent<Image>();
+    badgeImage->sprite = "ui/circle";
     Label(badge, "Count", "3", {0, 0});
     spare = Label(panel, "Spare", "商店", {0, 0});
     spare->gameObject().SetActive(false);
@@ -66,7 +69,7 @@ class DrawCacheScene : public UiTest {
   engine::CanvasGroup* group;
   engine::RectMask* mask;
   Text *speed, *label, *spare, *big;
-  Image *icon, *gauge;
+  Image *frame, *icon, *gauge, *badgeImage;
 };
 
 struct Change {
@@ -104,6 +107,18 @@ const Change kChanges[] = {
     {"TheMaskIsSwitchedOff", [](DrawCacheScene& t) { t.mask->SetEnabled(false); }},
     {"AnImageChangesItsSprite", [](DrawCacheScene& t) { t.icon->sprite = "ui/ring"; }},
     {"AGaugeFills", [](DrawCacheScene& t) { t.gauge->fillAmount = 0.8f; }},
+    {"AGaugeTurnsTheOtherWay", [](DrawCacheScene& t) { t.gauge->fillClockwise = !t.gauge->fillClockwise; }},
+    {"AGaugeStartsElsewhere", [](DrawCacheScene& t) { t.gauge->fillOrigin = 2; }},
+    {"AGaugeFillsUpwards", [](DrawCacheScene& t) { t.gauge->fillMethod = engine::FillMethod::Vertical; }},
+    {"ASelectableTintChanges", [](DrawCacheScene& t) { t.icon->SetTint({0.6f, 0.6f, 0.6f, 1}); }},
+    {"ATextureIsSetInCode", [](DrawCacheScene& t) { t.icon->SetTexture(t.Ui().sprites().Get("ui/frame")); }},
+    {"AnImageKeepsItsAspect", [](DrawCacheScene& t) { t.badgeImage->preserveAspect = true; }},
+    {"ASlicedImageChangesItsBorder", [](DrawCacheScene& t) { t.frame->border = glm::vec4(8); }},
+    {"ASlicedImageChangesItsPixelsPerUnit", [](DrawCacheScene& t) { t.frame->pixelsPerUnit = 2; }},
+    {"ASlicedImageTurnsSimple", [](DrawCacheScene& t) { t.frame->type = engine::ImageType::Simple; }},
+    {"ATextGrows", [](DrawCacheScene& t) { t.label->fontSize = 36; }},
+    {"ATextIsCentred", [](DrawCacheScene& t) { t.label->alignment = engine::TextAnchor::MiddleCenter; }},
+    {"ATextIsScaled", [](DrawCacheScene& t) { t.label->transform().SetLocalScale({1.5f, 1.5f, 1}); }},
     {"AnotherTextPutsNewGlyphsInTheAtlas", [](DrawCacheScene& t) { t.big->text = "新"; }},
     {"TheWholeCanvasIsHidden", [](DrawCacheScene& t) { t.canvas->SetActive(false); }},
     {"TheScreenChangesSize", [](DrawCacheScene& t) { t.Ui().SetScreenSize({1280, 720}); }},
