@@ -61,6 +61,10 @@ bool DrawList::SameDraws(const DrawList& other) const {
           std::memcmp(vertices_.data(), other.vertices_.data(), vertices_.size() * sizeof(UiVertex)) == 0);
 }
 
+void DrawList::OverwriteVertices(std::size_t at, const UiVertex* from, std::size_t count) {
+  std::copy(from, from + count, vertices_.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 void DrawList::Reserve(std::size_t vertices, std::size_t indices) {
   vertices_.reserve(vertices);
   indices_.reserve(indices);
@@ -81,12 +85,28 @@ void DrawList::AppendBatches(const DrawList& source, std::size_t first, std::siz
   }
 }
 
+UiRect BatchSorter::NodeBounds(const DrawList& source, std::size_t first, std::size_t end) {
+  const auto& batches = source.batches();
+  const UiVertex* v = source.vertices().data() + batches[first].firstVertex;
+  const UiVertex* last = source.vertices().data() + batches[end - 1].firstVertex + batches[end - 1].vertexCount;
+  UiRect bounds{v->position, v->position};
+  for (; v < last; ++v) {
+    bounds.min = glm::min(bounds.min, v->position);
+    bounds.max = glm::max(bounds.max, v->position);
+  }
+  return bounds;
+}
+
 void BatchSorter::Sort(const DrawList& source, const std::vector<uint32_t>& nodeBatches, glm::vec2 screen,
                        DrawList& out) {
   out.Clear();
   const auto& batches = source.batches();
   const std::size_t nodes = nodeBatches.size();
-  if (nodes == 0) return;
+  placed_.assign(batches.size(), 0);
+  if (nodes == 0) {
+    ordered_ = false;
+    return;
+  }
   const auto batchEnd = [&](std::size_t n) { return n + 1 < nodes ? nodeBatches[n + 1] : batches.size(); };
   // Keys in order of first use, so the output does not depend on addresses.
   keys_.clear();
@@ -104,13 +124,7 @@ void BatchSorter::Sort(const DrawList& source, const std::vector<uint32_t>& node
     const std::size_t first = nodeBatches[n], end = batchEnd(n);
     if (first == end) continue;
     Node& node = nodes_[n];
-    const UiVertex* v = source.vertices().data() + batches[first].firstVertex;
-    const UiVertex* last = source.vertices().data() + batches[end - 1].firstVertex + batches[end - 1].vertexCount;
-    node.bounds = {v->position, v->position};
-    for (; v < last; ++v) {
-      node.bounds.min = glm::min(node.bounds.min, v->position);
-      node.bounds.max = glm::max(node.bounds.max, v->position);
-    }
+    node.bounds = NodeBounds(source, first, end);
     for (std::size_t b = first; b < end; ++b) {
       const int k = batchKeys_[b];
       node.key = b == first ? k : (node.key == k ? k : -1);
@@ -128,7 +142,28 @@ void BatchSorter::Sort(const DrawList& source, const std::vector<uint32_t>& node
     ordered_ = true;
   }
   out.Reserve(source.vertices().size(), source.indices().size());
-  for (const Item& it : items_) out.AppendBatches(source, it.batch, it.batch + 1);
+  for (const Item& it : items_) {
+    placed_[it.batch] = static_cast<uint32_t>(out.vertices().size());
+    out.AppendBatches(source, it.batch, it.batch + 1);
+  }
+}
+
+bool BatchSorter::Patch(const DrawList& source, const std::vector<uint32_t>& nodeBatches,
+                        const std::vector<uint8_t>& unchanged, DrawList& out) const {
+  const auto& batches = source.batches();
+  const std::size_t nodes = nodeBatches.size();
+  if (!ordered_ || nodeBatches != lastBatchNodes_ || placed_.size() != batches.size() || unchanged.size() != nodes)
+    return false;
+  const auto batchEnd = [&](std::size_t n) { return n + 1 < nodes ? nodeBatches[n + 1] : batches.size(); };
+  // A node that moved may cover others than before: then the order is made again.
+  for (std::size_t n = 0; n < nodes; ++n)
+    if (!unchanged[n] && nodeBatches[n] != batchEnd(n) && NodeBounds(source, nodeBatches[n], batchEnd(n)) != lastNodes_[n].bounds)
+      return false;
+  for (std::size_t n = 0; n < nodes; ++n)
+    if (!unchanged[n])
+      for (std::size_t b = nodeBatches[n]; b < batchEnd(n); ++b)
+        out.OverwriteVertices(placed_[b], source.vertices().data() + batches[b].firstVertex, batches[b].vertexCount);
+  return true;
 }
 
 void BatchSorter::Order(glm::vec2 screen) {

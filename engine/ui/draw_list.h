@@ -49,6 +49,8 @@ class DrawList {
   // Appends batches [first, end) of `source` (they must each use their own vertices).
   void AppendBatches(const DrawList& source, std::size_t first, std::size_t end);
   void Reserve(std::size_t vertices, std::size_t indices);
+  // Replaces `count` vertices from `at` on, keeping the triangles and batches.
+  void OverwriteVertices(std::size_t at, const UiVertex* from, std::size_t count);
 
   const std::vector<UiVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
@@ -74,6 +76,11 @@ class DrawList {
 class BatchSorter {
  public:
   void Sort(const DrawList& source, const std::vector<uint32_t>& nodeBatches, glm::vec2 screen, DrawList& out);
+  // After a Sort into `out` of a source with the same batches and triangles as `source`: writes
+  // the vertices of the nodes not marked `unchanged` where that Sort put them, and true; false
+  // (and nothing written) when such a node's bounds moved, which may change the order.
+  bool Patch(const DrawList& source, const std::vector<uint32_t>& nodeBatches, const std::vector<uint8_t>& unchanged,
+             DrawList& out) const;
 
  private:
   struct Node {
@@ -87,6 +94,7 @@ class BatchSorter {
     uint32_t node, batch;
   };
   void Order(glm::vec2 screen);
+  static UiRect NodeBounds(const DrawList& source, std::size_t first, std::size_t end);
 
   std::vector<std::pair<const Texture*, ClipRect>> keys_;
   std::vector<int> batchKeys_, lastBatchKeys_;
@@ -94,6 +102,7 @@ class BatchSorter {
   std::vector<uint32_t> lastBatchNodes_;
   std::vector<std::vector<uint32_t>> grid_;
   std::vector<Item> items_;
+  std::vector<uint32_t> placed_;  // per source batch: its first vertex in the sorted list
   glm::vec2 lastScreen_{-1.0f};
   bool ordered_ = false;
 };

@@ -290,7 +290,7 @@ namespace {
 float PixelsPerUnit(const glm::mat4& m) { return std::max(glm::length(glm::vec2(m[0])), 1e-3f); }
 }  // namespace
 
-void UiSubsystem::Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, const std::vector<uint8_t>* keep) {
+void UiSubsystem::Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, std::vector<uint8_t>* keep) {
   const bool cached = keep != nullptr;
   uint64_t atlases = fonts_->atlasGenerations();
   for (int pass = 0; pass < 2; ++pass) {
@@ -314,6 +314,7 @@ void UiSubsystem::Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, co
     const uint64_t now = fonts_->atlasGenerations();
     if (now == atlases) return;
     atlases = now;
+    if (keep) std::fill(keep->begin(), keep->end(), uint8_t{0});
   }
 }
 
@@ -350,8 +351,14 @@ const DrawList& UiSubsystem::BuildDrawList() {
   }
   Populate(unsorted_, nodeBatches_, &keep_);
   // The sorted list follows from the draws alone.
-  if (sorted_ && screen_ == sortedScreen_ && nodeBatches_ == drawnNodeBatches_ && unsorted_.SameDraws(drawn_))
-    return list_;
+  if (sorted_ && screen_ == sortedScreen_ && nodeBatches_ == drawnNodeBatches_) {
+    if (unsorted_.SameDraws(drawn_)) return list_;
+    // The same batches and triangles with other vertices (a number that keeps its length, a
+    // colour): where the order holds, only the changed nodes' vertices are written over.
+    if (unsorted_.batches() == drawn_.batches() && unsorted_.indices() == drawn_.indices() &&
+        sorter_.Patch(unsorted_, nodeBatches_, keep_, list_))
+      return list_;
+  }
   sorter_.Sort(unsorted_, nodeBatches_, screen_, list_);
   sorted_ = true;
   sortedScreen_ = screen_;

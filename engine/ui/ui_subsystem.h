@@ -103,7 +103,7 @@ class UiSubsystem : public Subsystem {
   void KitDeliver(int finger, Pointer& p, GameObject* target, const std::function<void(WidgetKitListener&)>& fn);
   // Every laid-out node's draws into `out`. With `keep`, graphics may use what they kept, and
   // the nodes it marks are copied from last frame's draws; without, all is drawn from scratch.
-  void Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, const std::vector<uint8_t>* keep);
+  void Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, std::vector<uint8_t>* keep);
 
   Runtime& runtime_;
   glm::vec2 screen_{1920.0f, 1080.0f};
