@@ -4,6 +4,7 @@
 //   BM_Layout300:    anchors and pivots of every rect, canvas groups, graphic list
 //   BM_DrawList300:  the same plus every quad of the draw list (glyphs from a warm atlas) and
 //                    the batch sort; counters: quads, vertices, batches (= GL draw calls)
+//   BM_DrawList300OneText: the same with one count changing every frame, as a speed read-out does
 //   BM_Raycast300:   one pointer hit test against the laid-out canvas
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,7 @@ struct Menu {
   engine::Runtime rt;
   engine::UiSubsystem* ui = nullptr;
   int widgets = 0;
+  engine::Text* count = nullptr;  // the first icon's number
 
   Menu() {
     engine::Log::SetEcho(false);
@@ -74,6 +76,7 @@ struct Menu {
         auto* text = count->AddComponent<engine::Text>();
         text->text = std::to_string(4500 + 37 * i);
         text->fontSize = 20;
+        if (!this->count) this->count = text;
       }
       for (int i = 0; i < 5; ++i, ++widgets) {
         GameObject* track = Rect(s, panel, "Slider" + std::to_string(i), {0.1f, 0.3f}, {0.9f, 0.3f},
@@ -122,6 +125,16 @@ void BM_DrawList300(benchmark::State& state) {
   state.counters["batches"] = static_cast<double>(list.batches().size());
 }
 BENCHMARK(BM_DrawList300)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawList300OneText(benchmark::State& state) {
+  Menu menu;
+  int value = 0;
+  for (auto _ : state) {
+    menu.count->text = std::to_string(value++ % 100);
+    benchmark::DoNotOptimize(menu.ui->BuildDrawList().vertices().data());
+  }
+}
+BENCHMARK(BM_DrawList300OneText)->Unit(benchmark::kMicrosecond);
 
 void BM_Raycast300(benchmark::State& state) {
   Menu menu;

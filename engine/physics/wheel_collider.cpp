@@ -109,6 +109,42 @@ struct Candidates : btBroadphaseAabbCallback {
   }
 };
 
+// The triangles of a mesh under a vehicle, gathered with one walk of the mesh's tree for all its
+// wheels. Fed to each wheel's ray in the tree's order, they give the hits the ray's own walk of
+// the tree would (that walk meets these triangles, in this order, and tests each alike).
+struct MeshPatch {
+  const btCollisionObject* object = nullptr;
+  std::vector<btVector3> corners;  // three per triangle, in the mesh's frame
+  std::vector<int> parts, indices;
+};
+
+struct GatherTriangles : btTriangleCallback {
+  MeshPatch* patch = nullptr;
+  void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+    patch->corners.insert(patch->corners.end(), triangle, triangle + 3);
+    patch->parts.push_back(partId);
+    patch->indices.push_back(triangleIndex);
+  }
+};
+
+// What Bullet's world ray test does with a hit on a mesh triangle: the normal into world space,
+// then the ray's own callback.
+struct MeshRayHit : btTriangleRaycastCallback {
+  MeshRayHit(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result,
+             const btCollisionObject* object, const btTransform& world)
+      : btTriangleRaycastCallback(from, to, result.m_flags), result(result), object(object), world(world) {}
+  btCollisionWorld::RayResultCallback& result;
+  const btCollisionObject* object;
+  const btTransform& world;
+  btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int partId, int triangleIndex) override {
+    btCollisionWorld::LocalShapeInfo shape;
+    shape.m_shapePart = partId;
+    shape.m_triangleIndex = triangleIndex;
+    btCollisionWorld::LocalRayResult hit(object, &shape, world.getBasis() * normalLocal, fraction);
+    return result.addSingleResult(hit, true);
+  }
+};
+
 struct Ground {
   const btRigidBody* body = nullptr;
   btRigidBody* writable = nullptr;  // dynamic bodies take the tyre's reaction
@@ -139,6 +175,8 @@ struct Scratch {
   std::vector<wheel::TyreRows> rows;
   std::vector<Ground> grounds;
   Candidates candidates;
+  std::vector<MeshPatch> patches;  // one per plain triangle-mesh candidate, else empty
+  std::vector<int> patchOf;        // per candidate: its patch, or -1 for the world's own ray test
 };
 
 wheel::SolverBody SolverOf(const btRigidBody& b) {
@@ -343,6 +381,32 @@ void StepWheels(const WheelContext& ctx, Rigidbody& rb, BodyState& st) {
     s.candidates.own = &rb;
     s.candidates.objects.clear();
     ctx.world->getBroadphase()->aabbTest(low, high, s.candidates);
+    s.patchOf.assign(s.candidates.objects.size(), -1);
+    std::size_t patches = 0;
+    for (std::size_t c = 0; c < s.candidates.objects.size(); ++c) {
+      const btCollisionObject* o = s.candidates.objects[c];
+      if (o->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
+      if (s.patches.size() <= patches) s.patches.emplace_back();
+      MeshPatch& patch = s.patches[patches];
+      patch.object = o;
+      patch.corners.clear();
+      patch.parts.clear();
+      patch.indices.clear();
+      const btTransform toMesh = o->getWorldTransform().inverse();
+      btVector3 meshLow(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), meshHigh = -meshLow;
+      for (const WheelWork& w : s.work) {
+        const WheelRaySpan r = rayOf(w);
+        for (const glm::vec3& p : {r.from, r.to}) {
+          const btVector3 local = toMesh * ToBt(p);
+          meshLow.setMin(local);
+          meshHigh.setMax(local);
+        }
+      }
+      GatherTriangles gather;
+      gather.patch = &patch;
+      static_cast<const btBvhTriangleMeshShape*>(o->getCollisionShape())->processAllTriangles(&gather, meshLow, meshHigh);
+      s.patchOf[c] = static_cast<int>(patches++);
+    }
   }
 
   // Rays and suspension; the dampers read the velocities from before any wheel acted.
@@ -355,10 +419,21 @@ void StepWheels(const WheelContext& ctx, Rigidbody& rb, BodyState& st) {
     // As the world's ray test would, over the vehicle's candidates: each one the ray's filter
     // takes, until a hit at the very start.
     const btTransform rayFrom(btQuaternion::getIdentity(), ray.from()), rayTo(btQuaternion::getIdentity(), ray.to());
-    for (btCollisionObject* o : s.candidates.objects) {
+    for (std::size_t c = 0; c < s.candidates.objects.size(); ++c) {
+      btCollisionObject* o = s.candidates.objects[c];
       if (ray.m_closestHitFraction == 0.0f) break;
-      if (ray.needsCollision(o->getBroadphaseHandle()))
+      if (!ray.needsCollision(o->getBroadphaseHandle())) continue;
+      if (s.patchOf[c] < 0) {
         btCollisionWorld::rayTestSingle(rayFrom, rayTo, o, o->getCollisionShape(), o->getWorldTransform(), ray);
+        continue;
+      }
+      MeshPatch& patch = s.patches[static_cast<std::size_t>(s.patchOf[c])];
+      const btTransform& world = o->getWorldTransform();
+      const btTransform toMesh = world.inverse();
+      MeshRayHit hit(toMesh * rayFrom.getOrigin(), toMesh * rayTo.getOrigin(), ray, o, world);
+      hit.m_hitFraction = ray.m_closestHitFraction;
+      for (std::size_t t = 0; t < patch.indices.size(); ++t)
+        hit.processTriangle(&patch.corners[3 * t], patch.parts[t], patch.indices[t]);
     }
     if (!ray.hasHit()) continue;
     const float distance = ray.m_closestHitFraction * span.length - span.lead - w.radius;

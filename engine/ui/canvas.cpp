@@ -45,7 +45,7 @@ void Canvas::Awake() {
     Log::Warning("Canvas on " + gameObject().Path() + " is not on a root object; only root canvases are laid out");
 }
 
-void Canvas::Layout(glm::vec2 screen, std::vector<UiNode>* collect) {
+void Canvas::Layout(glm::vec2 screen, std::vector<UiNode>* collect, bool rebuild) {
   scale_ = ScaleFor(screen);
   size_ = screen / scale_;
   Transform& t = transform();
@@ -67,7 +67,7 @@ void Canvas::Layout(glm::vec2 screen, std::vector<UiNode>* collect) {
       root.alpha = g->alpha;
       root.blocks = g->blocksRaycasts;
     }
-  if (cachedStructure_ != GameObject::structureVersion()) RebuildNodes();
+  if (rebuild || cachedStructure_ != GameObject::structureVersion()) RebuildNodes();
   // Parents come before their children: each node reads what its parent left in `below`.
   thread_local std::vector<Inherited> below;
   thread_local std::vector<UiRect> rects;

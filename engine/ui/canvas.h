@@ -54,8 +54,9 @@ class Canvas : public Component {
 
   // Places the root for the screen and lays out the tree below it, inactive parts included (so
   // hidden objects still have rects and positions). With `collect`, appends the active graphics
-  // in drawing order: parents before children, earlier siblings first.
-  void Layout(glm::vec2 screenSize, std::vector<UiNode>* collect = nullptr);
+  // in drawing order: parents before children, earlier siblings first. `rebuild` walks the tree
+  // anew even when the hierarchy did not change since the last layout.
+  void Layout(glm::vec2 screenSize, std::vector<UiNode>* collect = nullptr, bool rebuild = false);
 
   void Awake() override;
   static void Describe(TypeBuilder<Canvas>& t);

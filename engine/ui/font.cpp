@@ -177,6 +177,13 @@ Font& FontLibrary::Default() {
   return *f;
 }
 
+uint64_t FontLibrary::atlasGenerations() const {
+  uint64_t sum = 0;
+  for (const auto& [name, font] : fonts_)
+    if (font) sum += font->atlasGeneration();
+  return sum;
+}
+
 std::u32string DecodeUtf8(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());

@@ -79,6 +79,8 @@ class FontLibrary {
   // Null (with one error logged) when no file of the chain can be opened.
   Font* Get(std::string_view name);
   Font& Default();
+  // Moves on whenever any font's atlas is cleared.
+  uint64_t atlasGenerations() const;
 
   static const char* const kDefaultChain;
 

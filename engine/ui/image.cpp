@@ -1,6 +1,7 @@
 #include "engine/ui/image.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -43,6 +44,17 @@ void Image::Populate(DrawContext& ctx) {
   ctx.Quad(r, {0, 0}, {1, 1}, c, tex);
 }
 
+bool Image::DrawsAsBefore(DrawContext& ctx) {
+  const Texture* tex = Resolve(ctx.sprites);
+  const Inputs now{tex,       tex->width(),   tex->height(),  color,          tint(),         type,
+                   border,    pixelsPerUnit,  fillAmount,     preserveAspect, fillClockwise,  fillMethod,
+                   fillOrigin};
+  const bool same = everDrawn_ && now == drawn_;
+  drawn_ = now;
+  everDrawn_ = true;
+  return same;
+}
+
 void Image::PopulateSliced(DrawContext& ctx, const Texture& tex, const Color& c) {
   const UiRect& r = ctx.rect;
   const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 1.0f;
@@ -63,10 +75,11 @@ void Image::PopulateSliced(DrawContext& ctx, const Texture& tex, const Color& c)
   const auto tw = static_cast<float>(tex.width()), th = static_cast<float>(tex.height());
   const float us[4] = {0.0f, border.x / tw, 1.0f - border.z / tw, 1.0f};
   const float vs[4] = {0.0f, border.y / th, 1.0f - border.w / th, 1.0f};
+  const uint32_t packed = ctx.Pack(c);
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] - xs[i] <= 0.0f || ys[j + 1] - ys[j] <= 0.0f) continue;
-      ctx.Quad({{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, c, &tex);
+      ctx.Quad({{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, packed, &tex);
     }
 }
 
@@ -97,25 +110,29 @@ void Image::PopulateFilled(DrawContext& ctx, const Texture* tex, const Color& c)
     const glm::vec2 d(std::cos(angle), std::sin(angle));
     return centre + d / std::max(std::abs(d.x), std::abs(d.y)) * half;
   };
-  std::vector<glm::vec2> points{centre, onEdge(start)};
+  // The centre, both ends and the four corners a whole turn can pass: no allocation per frame.
+  std::array<glm::vec2, 8> points;
+  std::size_t count = 0;
+  points[count++] = centre;
+  points[count++] = onEdge(start);
   // The rect's corners sit at 45 degrees plus whole quarter turns; add those strictly inside the sweep.
   const float quarter = std::numbers::pi_v<float> * 0.5f, eighth = quarter * 0.5f, end = start + sweep;
   if (fillClockwise) {
-    for (float k = std::ceil((start - eighth) / quarter) - 1.0f; eighth + k * quarter > end; k -= 1.0f)
-      points.push_back(onEdge(eighth + k * quarter));
+    for (float k = std::ceil((start - eighth) / quarter) - 1.0f; eighth + k * quarter > end && count < 7; k -= 1.0f)
+      points[count++] = onEdge(eighth + k * quarter);
   } else {
-    for (float k = std::floor((start - eighth) / quarter) + 1.0f; eighth + k * quarter < end; k += 1.0f)
-      points.push_back(onEdge(eighth + k * quarter));
+    for (float k = std::floor((start - eighth) / quarter) + 1.0f; eighth + k * quarter < end && count < 7; k += 1.0f)
+      points[count++] = onEdge(eighth + k * quarter);
   }
-  points.push_back(onEdge(start + sweep));
-  std::vector<UiVertex> fan;
-  fan.reserve(points.size());
+  points[count++] = onEdge(start + sweep);
+  std::array<UiVertex, 8> fan;
   const uint32_t packed = ctx.Pack(c);
-  for (const glm::vec2& p : points) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const glm::vec2 p = points[i];
     const glm::vec2 uv = r.width() > 0.0f && r.height() > 0.0f ? (p - r.min) / r.size() : glm::vec2(0.5f);
-    fan.push_back({ctx.ToScreen(p), {uv.x, 1.0f - uv.y}, packed});
+    fan[i] = {ctx.ToScreen(p), {uv.x, 1.0f - uv.y}, packed};
   }
-  ctx.list.AddFan(fan.data(), fan.size(), tex, ctx.clip);
+  ctx.list.AddFan(fan.data(), count, tex, ctx.clip);
 }
 
 void Image::Describe(TypeBuilder<Image>& t) {

@@ -45,9 +45,26 @@ class Image : public Graphic {
   const Texture* Resolve(SpriteLibrary& sprites);
 
   void Populate(DrawContext& ctx) override;
+  bool DrawsAsBefore(DrawContext& ctx) override;
   static void Describe(TypeBuilder<Image>& t);
 
  private:
+  // Everything Populate reads besides its context.
+  struct Inputs {
+    const Texture* texture = nullptr;
+    int width = 0, height = 0;
+    Color color, tint;
+    ImageType type = ImageType::Simple;
+    glm::vec4 border{0.0f};
+    float pixelsPerUnit = 0.0f, fillAmount = 0.0f;
+    bool preserveAspect = false, fillClockwise = false;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+  };
+  Inputs drawn_;
+  bool everDrawn_ = false;
+
   void PopulateSliced(DrawContext& ctx, const Texture& tex, const Color& c);
   void PopulateFilled(DrawContext& ctx, const Texture* tex, const Color& c);
 

@@ -45,6 +45,7 @@ const TextLayout& Text::Layout() {
   laidRect_ = rect;
   laidSettings_ = settings;
   laid_ = true;
+  ++layoutRevision_;
   if (!resizeTextForBestFit) {
     layout_ = LayoutText(f, decoded_, Settings(static_cast<float>(fontSize)), rect);
     return layout_;
@@ -84,15 +85,10 @@ float Text::preferredHeight() {
   return TextBlockHeight(f, static_cast<float>(fontSize), lines.size(), lineSpacing);
 }
 
-void Text::Populate(DrawContext& ctx) {
-  const TextLayout& layout = Layout();
-  if (layout.glyphs.empty() || layout.fontSize <= 0.0f) return;
-  Font& f = *font_;
-  const int pixels = std::max(1, static_cast<int>(std::lround(layout.fontSize * ctx.pixelsPerUnit)));
+void Text::PlaceGlyphs(const TextLayout& layout, Font& f, int pixels, std::vector<GlyphQuad>& out) {
+  out.clear();
   const float unitsPerPixel = layout.fontSize / static_cast<float>(pixels);
-  const Color c = DrawColor();
-  const Texture& atlas = f.atlas();
-  const auto size = static_cast<float>(atlas.width());
+  const auto size = static_cast<float>(f.atlas().width());
   for (const PlacedGlyph& g : layout.glyphs) {
     const AtlasGlyph& a = f.Glyph(g.codepoint, pixels);
     if (a.width == 0 || a.height == 0) continue;
@@ -101,8 +97,40 @@ void Text::Populate(DrawContext& ctx) {
     const glm::vec2 max = min + glm::vec2(static_cast<float>(a.width), static_cast<float>(a.height)) * unitsPerPixel;
     const glm::vec2 uvMin{static_cast<float>(a.x) / size, 1.0f - static_cast<float>(a.y + a.height) / size};
     const glm::vec2 uvMax{static_cast<float>(a.x + a.width) / size, 1.0f - static_cast<float>(a.y) / size};
-    ctx.Quad({min, max}, uvMin, uvMax, c, &atlas);
+    out.push_back({{min, max}, uvMin, uvMax});
   }
+}
+
+void Text::Populate(DrawContext& ctx) {
+  const TextLayout& layout = Layout();
+  if (layout.glyphs.empty() || layout.fontSize <= 0.0f) return;
+  Font& f = *font_;
+  const int pixels = std::max(1, static_cast<int>(std::lround(layout.fontSize * ctx.pixelsPerUnit)));
+  thread_local std::vector<GlyphQuad> fresh;
+  const std::vector<GlyphQuad>* quads = &quads_;
+  if (!ctx.cached) {
+    PlaceGlyphs(layout, f, pixels, fresh);
+    quads = &fresh;
+  } else if (quadsRevision_ != layoutRevision_ || quadsPixels_ != pixels || quadsFont_ != &f ||
+             quadsGeneration_ != f.atlasGeneration()) {
+    // Taken before rasterising: a glyph that clears a full atlas leaves the quads stale.
+    quadsGeneration_ = f.atlasGeneration();
+    quadsRevision_ = layoutRevision_;
+    quadsPixels_ = pixels;
+    quadsFont_ = &f;
+    PlaceGlyphs(layout, f, pixels, quads_);
+  }
+  const uint32_t color = ctx.Pack(DrawColor());
+  const Texture& atlas = f.atlas();
+  for (const GlyphQuad& q : *quads) ctx.Quad(q.rect, q.uvMin, q.uvMax, color, &atlas);
+}
+
+bool Text::DrawsAsBefore(DrawContext& ctx) {
+  Layout();
+  const Drawn now{layoutRevision_, font_->atlasGeneration(), font_, ctx.pixelsPerUnit, DrawColor()};
+  const bool same = drawn_.layout != 0 && now == drawn_;
+  drawn_ = now;
+  return same;
 }
 
 void Text::Describe(TypeBuilder<Text>& t) {

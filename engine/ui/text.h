@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_layout.h"
@@ -50,6 +51,7 @@ class Text : public Graphic {
   float preferredHeight();
 
   void Populate(DrawContext& ctx) override;
+  bool DrawsAsBefore(DrawContext& ctx) override;
   static void Describe(TypeBuilder<Text>& t);
 
  private:
@@ -57,6 +59,26 @@ class Text : public Graphic {
   TextSettings Settings(float size) const;
 
   TextLayout layout_;
+  uint64_t layoutRevision_ = 0;  // moves on with every new layout
+  // Glyph quads in local units, kept until the layout, the pixel size or the atlas changes.
+  struct GlyphQuad {
+    UiRect rect;
+    glm::vec2 uvMin, uvMax;
+  };
+  static void PlaceGlyphs(const TextLayout& layout, Font& font, int pixels, std::vector<GlyphQuad>& out);
+  std::vector<GlyphQuad> quads_;
+  uint64_t quadsRevision_ = 0, quadsGeneration_ = 0;
+  int quadsPixels_ = 0;
+  const Font* quadsFont_ = nullptr;
+  // What the last DrawsAsBefore saw: the layout, font, atlas and colour its glyphs come from.
+  struct Drawn {
+    uint64_t layout = 0, atlas = 0;
+    const Font* font = nullptr;
+    float pixelsPerUnit = 0.0f;
+    Color color;
+    friend bool operator==(const Drawn&, const Drawn&) = default;
+  };
+  Drawn drawn_;
   // What the cached layout was made from.
   std::string laidText_;
   std::u32string decoded_;

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_subsystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -285,21 +286,93 @@ void UiSubsystem::LateFrame(Runtime& rt) {
 
 // ---- drawing ------------------------------------------------------------------------------------
 
+namespace {
+float PixelsPerUnit(const glm::mat4& m) { return std::max(glm::length(glm::vec2(m[0])), 1e-3f); }
+}  // namespace
+
+void UiSubsystem::Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, std::vector<uint8_t>* keep) {
+  const bool cached = keep != nullptr;
+  uint64_t atlases = fonts_->atlasGenerations();
+  for (int pass = 0; pass < 2; ++pass) {
+    out.Clear();
+    nodeBatches.clear();
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+      const UiNode& n = nodes_[i];
+      nodeBatches.push_back(static_cast<uint32_t>(out.batches().size()));
+      if (n.alpha <= 0.0f || n.graphic->destroyed()) continue;
+      if (pass == 0 && keep && (*keep)[i]) {
+        const std::size_t end = i + 1 < drawnNodeBatches_.size() ? drawnNodeBatches_[i + 1] : drawn_.batches().size();
+        out.AppendBatches(drawn_, drawnNodeBatches_[i], end);
+      } else {
+        const glm::mat4& m = n.rect->transform().localToWorldMatrix();
+        DrawContext ctx{out, *sprites_, *fonts_, m, n.rect->rect(), n.alpha, n.clip, PixelsPerUnit(m), cached};
+        n.graphic->Populate(ctx);
+      }
+      out.Seal();
+    }
+    // A glyph that found its atlas full cleared it, and the glyphs drawn before it moved: once more.
+    const uint64_t now = fonts_->atlasGenerations();
+    if (now == atlases) return;
+    atlases = now;
+    if (keep) std::fill(keep->begin(), keep->end(), uint8_t{0});
+  }
+}
+
 const DrawList& UiSubsystem::BuildDrawList() {
   Layout();
-  unsorted_.Clear();
-  nodeBatches_.clear();
-  for (const UiNode& n : nodes_) {
-    nodeBatches_.push_back(static_cast<uint32_t>(unsorted_.batches().size()));
-    if (n.alpha <= 0.0f || n.graphic->destroyed()) continue;
+  std::swap(unsorted_, drawn_);
+  std::swap(nodeBatches_, drawnNodeBatches_);
+  std::swap(nodeKeys_, drawnKeys_);
+  // Which nodes draw as they did last frame: the same graphic, placed, faded and clipped alike,
+  // that says its own inputs are unchanged. Their draws are taken from last frame's list.
+  nodeKeys_.resize(nodes_.size());
+  keep_.assign(nodes_.size(), 0);
+  bool all = sorted_ && nodes_.size() == drawnKeys_.size();
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    const UiNode& n = nodes_[i];
     const glm::mat4& m = n.rect->transform().localToWorldMatrix();
-    DrawContext ctx{unsorted_, *sprites_, *fonts_, m, n.rect->rect(), n.alpha, n.clip,
-                    std::max(glm::length(glm::vec2(m[0])), 1e-3f)};
-    n.graphic->Populate(ctx);
-    unsorted_.Seal();
+    NodeKey& key = nodeKeys_[i];
+    key = {n.graphic, glm::vec2(m[0]), glm::vec2(m[1]), glm::vec2(m[3]), n.rect->rect(), n.alpha, n.clip};
+    if (n.alpha <= 0.0f || n.graphic->destroyed()) {
+      key.graphic = nullptr;  // draws nothing
+      keep_[i] = i < drawnKeys_.size() && drawnKeys_[i] == key;
+    } else {
+      DrawContext ctx{unsorted_, *sprites_, *fonts_, m, n.rect->rect(), n.alpha, n.clip, PixelsPerUnit(m), true};
+      const bool same = n.graphic->DrawsAsBefore(ctx);  // asked always, so that it remembers this frame
+      keep_[i] = same && sorted_ && i < drawnKeys_.size() && drawnKeys_[i] == key;
+    }
+    all = all && keep_[i];
   }
-  SortBatches(unsorted_, nodeBatches_, screen_, list_);
+  if (all && screen_ == sortedScreen_) {
+    // Every node draws as before: last frame's lists stand as they are.
+    std::swap(unsorted_, drawn_);
+    std::swap(nodeBatches_, drawnNodeBatches_);
+    return list_;
+  }
+  Populate(unsorted_, nodeBatches_, &keep_);
+  // The sorted list follows from the draws alone.
+  if (sorted_ && screen_ == sortedScreen_ && nodeBatches_ == drawnNodeBatches_) {
+    if (unsorted_.SameDraws(drawn_)) return list_;
+    // The same batches and triangles with other vertices (a number that keeps its length, a
+    // colour): where the order holds, only the changed nodes' vertices are written over.
+    if (unsorted_.batches() == drawn_.batches() && unsorted_.indices() == drawn_.indices() &&
+        sorter_.Patch(unsorted_, nodeBatches_, keep_, list_))
+      return list_;
+  }
+  sorter_.Sort(unsorted_, nodeBatches_, screen_, list_);
+  sorted_ = true;
+  sortedScreen_ = screen_;
   return list_;
+}
+
+DrawList UiSubsystem::BuildDrawListUncached() {
+  nodes_.clear();
+  for (Canvas* c : Canvases()) c->Layout(screen_, &nodes_, true);
+  DrawList unsorted, out;
+  std::vector<uint32_t> nodeBatches;
+  Populate(unsorted, nodeBatches, nullptr);
+  BatchSorter().Sort(unsorted, nodeBatches, screen_, out);
+  return out;
 }
 
 void UiSubsystem::FollowScreen() {

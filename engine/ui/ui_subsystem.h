@@ -76,9 +76,12 @@ class UiSubsystem : public Subsystem {
 
   // ---- drawing ----
   // The canvases' draw list for this frame, from a fresh layout, its batches ordered to be
-  // few (SortBatches) without changing what covers what.
+  // few (BatchSorter) without changing what covers what.
   const DrawList& BuildDrawList();
   const DrawList& drawList() const { return list_; }
+  // The same frame drawn from scratch, as if no earlier frame had been: no node list, glyph quads
+  // or batch order kept, and the kept ones left as they are. Slow; for checking those caches.
+  DrawList BuildDrawListUncached();
 
   void BeginFrame(Runtime&) override;
   void LateFrame(Runtime&) override;
@@ -98,6 +101,9 @@ class UiSubsystem : public Subsystem {
   void ReadInput();
   void Hover(int finger, GameObject* over, glm::vec2 screen);
   void KitDeliver(int finger, Pointer& p, GameObject* target, const std::function<void(WidgetKitListener&)>& fn);
+  // Every laid-out node's draws into `out`. With `keep`, graphics may use what they kept, and
+  // the nodes it marks are copied from last frame's draws; without, all is drawn from scratch.
+  void Populate(DrawList& out, std::vector<uint32_t>& nodeBatches, std::vector<uint8_t>* keep);
 
   Runtime& runtime_;
   glm::vec2 screen_{1920.0f, 1080.0f};
@@ -108,8 +114,25 @@ class UiSubsystem : public Subsystem {
   bool glFailed_ = false;
   std::vector<UiNode> nodes_;
   DrawList list_;
-  DrawList unsorted_;                  // as the nodes drew, before SortBatches
+  DrawList unsorted_;                  // as the nodes drew, before sorting
   std::vector<uint32_t> nodeBatches_;  // each node's first batch in unsorted_
+  // Last frame's draws: when this frame's are the same, list_ stands as it is.
+  DrawList drawn_;
+  std::vector<uint32_t> drawnNodeBatches_;
+  // Where each node drew and with what: a node drawn alike two frames running is copied.
+  struct NodeKey {
+    const Graphic* graphic = nullptr;  // null when it drew nothing
+    glm::vec2 axisX{0.0f}, axisY{0.0f}, origin{0.0f};  // local to screen
+    UiRect rect;
+    float alpha = 0.0f;
+    ClipRect clip;
+    friend bool operator==(const NodeKey&, const NodeKey&) = default;
+  };
+  std::vector<NodeKey> nodeKeys_, drawnKeys_;
+  std::vector<uint8_t> keep_;
+  glm::vec2 sortedScreen_{-1.0f};
+  bool sorted_ = false;
+  BatchSorter sorter_;
   std::map<int, Pointer> pointers_;
   std::map<int, Ref<GameObject>> hovered_;  // per finger, for enter / exit
   std::map<int, Ref<GameObject>> kitHovered_;
