@@ -16,6 +16,7 @@
 #include "jobs/mission_button.h"
 #include "jobs/mission_progress.h"
 #include "jobs/mission_timer.h"
+#include "jobs/pick_up_trigger.h"
 #include "jobs/station_zone.h"
 #include "vehicle/touch_pedal_button.h"
 #include "vehicle/vehicle_types.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes() {
   r.Add<jobs::CityBusStopZone>();
   r.Add<jobs::MissionButton>();
   r.Add<jobs::BusStopZone>();
+  r.Add<jobs::BusStopSpawner>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

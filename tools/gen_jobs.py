@@ -33,13 +33,27 @@ def pos(node):
     return node.get("position", [0, 0, 0])
 
 
+def world_pos(node, path):
+    """Position of the entry at `path` under `node`, through its parents' yaws (the markers turn
+    only about the vertical)."""
+    at = [0.0, 0.0, 0.0]
+    yaw = 0.0
+    for name in path.split("/"):
+        node = next(c for c in node["children"] if c["name"] == name)
+        x, y, z = pos(node)
+        c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+        at = [at[0] + c * x + s * z, at[1] + y, at[2] - s * x + c * z]
+        yaw += node.get("rotation", [0, 0, 0])[1]
+    return at
+
+
 def main():
     markers = json.load(open(MARKERS, encoding="utf-8"))
     cities = entry(markers, "Cities")
     out = []
     for c, city in enumerate(CITIES):
         station = pos(entry(cities, city + "/Station"))
-        pick = pos(entry(cities, city + "/PickPoint"))
+        pick = world_pos(cities, city + "/PlayerTrailer/PickUp")
         missions = []
         for j in range(6):
             dest = CITIES[(c + 1 + j % 3) % 4]

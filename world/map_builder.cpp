@@ -274,6 +274,31 @@ void BuildTraffic(engine::GameObject& root, const RoadNetwork& net, MapBuildStat
   stats.brakeZones = static_cast<int>(placements.size());
 }
 
+// The legs of a city's jobs by road: station to pick-up ("<City>-PickUp"), then pick-up to each
+// drop point of the other cities ("<City>-PickUp-<To>Drop<k>").
+void BuildJobRoutes(engine::GameObject& group, const MapData& map, const nlohmann::json& markers, const RoadNetwork& net) {
+  auto leg = [&](const std::string& name, const std::string& from, const std::string& to) {
+    glm::vec3 start, goal;
+    glm::quat heading, unused;
+    if (!FindEntryPose(markers, from, &start, &heading) || !FindEntryPose(markers, to, &goal, &unused)) return;
+    const glm::vec3 forward = heading * glm::vec3(0.0f, 0.0f, 1.0f);
+    const auto points = RoutePoints(net, {start.x, start.z}, {forward.x, forward.z}, {goal.x, goal.z});
+    if (points.empty()) {
+      engine::Log::Error("MapBuilder: no way by road for " + name);
+      return;
+    }
+    PointChildren(Child(group, name), points);
+  };
+  for (const MapCity& from : map.cities) {
+    const std::string pick = "Cities/" + from.name + "/PlayerTrailer/PickUp";
+    leg(from.name + "-PickUp", "Cities/" + from.name + "/Station", pick);
+    for (const MapCity& to : map.cities)
+      for (int k = 0; k < 3 && to.number != from.number; ++k)
+        leg(from.name + "-PickUp-" + to.name + "Drop" + std::to_string(k), pick,
+            "Cities/" + to.name + "/DropPoints/Drop" + std::to_string(k));
+  }
+}
+
 void BuildCityRoutes(engine::GameObject& root, const MapData& map, const nlohmann::json& markers, const RoadNetwork& net,
                      MapBuildStats& stats) {
   engine::GameObject& group = Child(root, "CityRoutes");
@@ -298,6 +323,7 @@ void BuildCityRoutes(engine::GameObject& root, const MapData& map, const nlohman
       PointChildren(route, points);
       ++stats.cityRoutes;
     }
+  BuildJobRoutes(group, map, markers, net);
 }
 
 }  // namespace
