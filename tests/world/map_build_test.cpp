@@ -190,6 +190,18 @@ TEST_F(MapBuild, RoutesAndZonesAreObjectsOnTheRoad) {
   EXPECT_NE(Find("CityRoutes/Frankfurt-Budapest"), nullptr);
   for (const auto& r : cityRoutes->children())
     for (const auto& p : r->children()) EXPECT_LT(net.Clearance(Ground(p->transform().position())), 0.0f) << r->name();
+  // Each city's job legs: spawn to station, on to the pick-up, then to the three drop points of
+  // each other city; on the roads, the pick-up leg ending at the pick-up trigger in its bay.
+  const engine::GameObject* jobRoutes = Find("JobRoutes");
+  ASSERT_EQ(jobRoutes->children().size(), 4u * (2 + 3 * 3));
+  for (const auto& r : jobRoutes->children())
+    for (const auto& p : r->children()) EXPECT_LT(net.Clearance(Ground(p->transform().position())), 0.0f) << r->name();
+  glm::vec3 pick;
+  ASSERT_TRUE(world::FindEntryPose(map_test::Markers(), "Cities/Warsaw/PlayerTrailer/PickUp", &pick, nullptr));
+  const auto& leg = Find("JobRoutes/Warsaw-PickUp")->children();
+  EXPECT_LT(glm::length(Ground(leg.back()->transform().position()) - Ground(pick)), 0.1f);
+  const auto& out = Find("JobRoutes/Warsaw-PickUp-ViennaDrop1")->children();
+  EXPECT_LT(glm::length(Ground(out.front()->transform().position()) - Ground(pick)), 6.0f);
 }
 
 TEST_F(MapBuild, NavMeshFindsAWayBetweenCitiesOnTheRoads) {
