@@ -4,6 +4,8 @@
 City numbers follow the spawn points (0 Frankfurt, 1 Vienna, 2 Warsaw, 3 Budapest). Job j of city
 c goes to a drop point of another city; its time is what a good driver at 60 needs along the roads
 (taken as 1.3 times the straight line, station to pick-up to drop) plus a third and a minute.
+It also writes bench/jobs_<city>.scn, the virtual driver's run of every job of a city within its
+time (too long for the test suite; tools/bench runs them).
 Run tools/gen_jobs.py after changing it or the markers.
 """
 import json
@@ -13,6 +15,7 @@ import os
 HERE = os.path.dirname(os.path.abspath(__file__))
 MARKERS = os.path.join(HERE, "..", "content", "prefabs", "world", "markers.prefab.json")
 OUT = os.path.join(HERE, "..", "content", "jobs", "catalogue.json")
+SWEEP = os.path.join(HERE, "..", "bench", "jobs_{}.scn")
 
 CITIES = ["Frankfurt", "Vienna", "Warsaw", "Budapest"]
 SHOWN = {"Budapest": "布达佩斯", "Frankfurt": "法兰克福", "Warsaw": "华沙", "Vienna": "维也纳"}
@@ -85,11 +88,54 @@ def main():
                 "ShowTime": f"{minutes} 分钟",
             })
         out.append({"_cityNo": c, "_missions": missions})
+    for c, city in enumerate(CITIES):
+        write_sweep(c, city, out[c]["_missions"])
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w", encoding="utf-8") as f:
         json.dump(out, f, ensure_ascii=False, indent=1)
         f.write("\n")
     print("wrote", os.path.relpath(OUT))
+
+
+def job_run(c, city, j, job):
+    """One job as a player drives it: stop at the station, accept row j, couple at the pick-up,
+    deliver before the countdown ends, never off the lane or tipping, the trailer behind."""
+    dest, drop = job["_dropPoint"].split("/")[3], job["_dropPoint"].split("/")[-1]
+    return f"""
+# {city} job {j}: to {dest} {drop}, trailer {job["_trailerIndex"]}, {job["_timers"]} s.
+prefs clear
+pref-set SpawnPoint int {c}
+pref-set {job["_keyIndex"]} int 1
+scene PlayOne
+set /Traffic TrafficSpawner.traffic false
+wait 2
+drive /World/JobRoutes/{city}-Station 40
+until field @Player VirtualDriver.arrived == true timeout 120
+expect active /Canvas/JobPanel == true
+wait 1
+click /Canvas/JobPanel/Row{j}/Accept
+wait 0.5
+expect field /GameController GameController.MissionActive == true
+drive /World/JobRoutes/{city}-PickUp 40
+until active @Player/Trailer == true timeout 120
+until field @Player VirtualDriver.arrived == true timeout 60
+expect field @Player VirtualDriver.maxOffRoute < 2
+drive /World/JobRoutes/{city}-PickUp-{dest}{drop} 60
+until field /GameController GameController.MissionActive == false timeout {job["_timers"]}
+expect active /Canvas/TimeOutPanel == false
+expect count BusStopZone == 0
+expect field @Player VirtualDriver.maxOffRoute < 2
+expect field @Player VirtualDriver.minUpright > 0.9
+expect active @Player/Trailer == true
+expect field @Player TrailerHitch.CurrentTrailer == {job["_trailerIndex"]}
+"""
+
+
+def write_sweep(c, city, missions):
+    with open(SWEEP.format(city.lower()), "w", encoding="utf-8") as f:
+        f.write(f"# Written by tools/gen_jobs.py: every job of {city} driven by the virtual driver.\nfps 30\n")
+        for j, job in enumerate(missions):
+            f.write(job_run(c, city, j, job))
 
 
 if __name__ == "__main__":

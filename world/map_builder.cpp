@@ -274,27 +274,9 @@ void BuildTraffic(engine::GameObject& root, const RoadNetwork& net, MapBuildStat
   stats.brakeZones = static_cast<int>(placements.size());
 }
 
-constexpr float kEase = 20.0f;  // m over which a leg pulls out of or into a bay
-
-// Moves the points of `points` within kEase of its first one by `shift`, fading out with the
-// distance, smoothly; walking from the back when `fromBack`.
-void Ease(std::vector<glm::vec2>& points, glm::vec2 shift, bool fromBack) {
-  if (fromBack) std::reverse(points.begin(), points.end());
-  float along = 0.0f;
-  glm::vec2 previous = points.front();
-  for (std::size_t i = 0; i < points.size() && along < kEase; ++i) {
-    along += glm::length(points[i] - previous);
-    previous = points[i];
-    const float f = std::max(0.0f, 1.0f - along / kEase);
-    points[i] += shift * (f * f * (3.0f - 2.0f * f));
-  }
-  if (fromBack) std::reverse(points.begin(), points.end());
-}
-
 // The legs of a city's jobs by road: from its spawn point to its station ("<City>-Station"), on
 // from where that leg stops to the pick-up ("<City>-PickUp"), then from the pick-up to each drop
-// point of the other cities ("<City>-PickUp-<To>Drop<k>"). The pick-up lies in a bay beside the
-// lane: the legs ease into it and out of it; every other end is the lane's.
+// point of the other cities ("<City>-PickUp-<To>Drop<k>"), all in the lane.
 void BuildJobRoutes(engine::GameObject& group, const MapData& map, const nlohmann::json& markers, const RoadNetwork& net) {
   struct Place {
     glm::vec2 at, heading;
@@ -308,8 +290,8 @@ void BuildJobRoutes(engine::GameObject& group, const MapData& map, const nlohman
     return true;
   };
   // The leg's points; empty when there is no way.
-  auto leg = [&](const std::string& name, Place from, glm::vec2 goal, bool bayStart, bool bayEnd) {
-    auto points = RoutePoints(net, from.at, from.heading, goal);
+  auto leg = [&](const std::string& name, Place from, glm::vec2 goal, glm::vec2 arrival = glm::vec2(0.0f)) {
+    auto points = RoutePoints(net, from.at, from.heading, goal, 20.0f, arrival);
     if (points.size() < 3) {
       engine::Log::Error("MapBuilder: no way by road for " + name);
       return std::vector<glm::vec2>{};
@@ -317,8 +299,6 @@ void BuildJobRoutes(engine::GameObject& group, const MapData& map, const nlohman
     // The start moved sideways onto the lane that the leg takes first.
     const glm::vec2 side = glm::normalize(glm::vec2(from.heading.y, -from.heading.x));
     points.front() = from.at + side * glm::dot(points[1] - from.at, side);
-    if (bayStart) Ease(points, from.at - points.front(), false);
-    if (bayEnd) Ease(points, goal - points.back(), true);
     PointChildren(Child(group, name), points);
     return points;
   };
@@ -327,13 +307,14 @@ void BuildJobRoutes(engine::GameObject& group, const MapData& map, const nlohman
     if (!pose("SpawnPoints/SpawnPoint" + std::to_string(from.number), &spawn) ||
         !pose("Cities/" + from.name + "/Station", &station) || !pose("Cities/" + from.name + "/PlayerTrailer/PickUp", &pick))
       continue;
-    const auto arrival = leg(from.name + "-Station", spawn, station.at, false, false);
+    const auto arrival = leg(from.name + "-Station", spawn, station.at);
     if (arrival.size() < 2) continue;
-    leg(from.name + "-PickUp", {arrival.back(), arrival.back() - arrival[arrival.size() - 2]}, pick.at, false, true);
+    // The way the parked trailer faces, to come up behind it.
+    leg(from.name + "-PickUp", {arrival.back(), arrival.back() - arrival[arrival.size() - 2]}, pick.at, pick.heading);
     for (const MapCity& to : map.cities)
       for (int k = 0; k < 3 && to.number != from.number; ++k)
         if (pose("Cities/" + to.name + "/DropPoints/Drop" + std::to_string(k), &drop))
-          leg(from.name + "-PickUp-" + to.name + "Drop" + std::to_string(k), pick, drop.at, true, false);
+          leg(from.name + "-PickUp-" + to.name + "Drop" + std::to_string(k), pick, drop.at);
   }
 }
 
