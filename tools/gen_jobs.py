@@ -2,8 +2,11 @@
 """Writes content/jobs/catalogue.json: four cities with six jobs each, from the markers prefab.
 
 City numbers follow the spawn points (0 Frankfurt, 1 Vienna, 2 Warsaw, 3 Budapest). Job j of city
-c goes to a drop point of another city; its time is what a good driver at 60 needs along the roads
-(taken as 1.3 times the straight line, station to pick-up to drop) plus a third and a minute.
+c goes to a drop point of another city; its time is what a good driver needs, from the accept at
+the station to the stop in the delivery zone, plus a quarter and half a minute. What a good driver
+needs was measured: the virtual driver's run of each job (bench/jobs_<city>.scn, at 40 in town to
+the pick-up and 60 on to the drop), in DRIVEN; the road length shown is estimated as 1.3 times the
+straight line.
 It also writes bench/jobs_<city>.scn, the virtual driver's run of every job of a city within its
 time (too long for the test suite; tools/bench runs them).
 Run tools/gen_jobs.py after changing it or the markers.
@@ -22,8 +25,14 @@ SHOWN = {"Budapest": "布达佩斯", "Frankfurt": "法兰克福", "Warsaw": "华
 GOODS = [("建材", "建筑材料"), ("食品", "冷冻食品"), ("木材", "原木"), ("燃油", "燃油"), ("机械", "工程机械"),
          ("电器", "家用电器")]
 ROAD_FACTOR = 1.3
-UNITS_PER_SECOND = 20.0  # 60 on the speedometer
 UNITS_PER_KM = 250.0
+# Seconds the virtual driver took from the accept to the delivery, by origin, destination and drop.
+DRIVEN = {
+    ("Frankfurt", "Vienna", 0): 209, ("Frankfurt", "Warsaw", 1): 274, ("Frankfurt", "Budapest", 2): 342,
+    ("Vienna", "Warsaw", 0): 362, ("Vienna", "Budapest", 1): 228, ("Vienna", "Frankfurt", 2): 214,
+    ("Warsaw", "Budapest", 0): 194, ("Warsaw", "Frankfurt", 1): 238, ("Warsaw", "Vienna", 2): 336,
+    ("Budapest", "Frankfurt", 0): 346, ("Budapest", "Vienna", 1): 193, ("Budapest", "Warsaw", 2): 212,
+}
 
 
 def entry(node, path):
@@ -63,7 +72,7 @@ def main():
             drop_path = f"/Markers/Cities/{dest}/DropPoints/Drop{j % 3}"
             drop = pos(entry(cities, f"{dest}/DropPoints/Drop{j % 3}"))
             road = ROAD_FACTOR * (math.dist(station, pick) + math.dist(pick, drop))
-            seconds = int(math.ceil((road / UNITS_PER_SECOND * 4 / 3 + 60) / 10.0)) * 10
+            seconds = int(math.ceil((DRIVEN[(city, dest, j % 3)] * 1.25 + 30) / 10.0)) * 10
             km = road / UNITS_PER_KM
             short, goods = GOODS[(j + c) % len(GOODS)]
             minutes = seconds // 60

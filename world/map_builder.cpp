@@ -274,6 +274,8 @@ void BuildTraffic(engine::GameObject& root, const RoadNetwork& net, MapBuildStat
   stats.brakeZones = static_cast<int>(placements.size());
 }
 
+constexpr float kLeadIn = 10.0f;  // m
+
 // The legs of a city's jobs by road: from its spawn point to its station ("<City>-Station"), on
 // from where that leg stops to the pick-up ("<City>-PickUp"), then from the pick-up to each drop
 // point of the other cities ("<City>-PickUp-<To>Drop<k>"), all in the lane.
@@ -296,9 +298,11 @@ void BuildJobRoutes(engine::GameObject& group, const MapData& map, const nlohman
       engine::Log::Error("MapBuilder: no way by road for " + name);
       return std::vector<glm::vec2>{};
     }
-    // The start moved sideways onto the lane that the leg takes first.
-    const glm::vec2 side = glm::normalize(glm::vec2(from.heading.y, -from.heading.x));
+    // The start moved sideways onto the lane that the leg takes first, and a lead-in behind it:
+    // a vehicle stopped a little short of the start (a zone caught it) stands on the route.
+    const glm::vec2 along = glm::normalize(from.heading), side(along.y, -along.x);
     points.front() = from.at + side * glm::dot(points[1] - from.at, side);
+    points.insert(points.begin(), points.front() - along * kLeadIn);
     PointChildren(Child(group, name), points);
     return points;
   };

@@ -211,7 +211,8 @@ TEST_F(MapBuild, RoutesAndZonesAreObjectsOnTheRoad) {
     EXPECT_GT(glm::dot(glm::normalize(last), Ground(facing * glm::vec3(0, 0, 1))), 0.9f);
     const auto& out = Find(std::string("JobRoutes/") + city + "-PickUp-" + (city == std::string("Vienna") ? "Warsaw" : "Vienna") +
                            "Drop1")->children();
-    EXPECT_LT(glm::length(Ground(out.front()->transform().position()) - Ground(pick)), 0.5f);
+    // After a lead-in behind it, for a truck that stopped a little short.
+    EXPECT_LT(glm::length(Ground(out[1]->transform().position()) - Ground(pick)), 0.5f);
   }
 }
 
