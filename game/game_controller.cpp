@@ -562,6 +562,8 @@ void GameController::Describe(engine::TypeBuilder<GameController>& t) {
   HW_FIELD(isOpt_t); HW_FIELD(isOpt_b); HW_FIELD(origPos); HW_FIELD(PassangerBoardPanel);
 #undef HW_FIELD
 #define HW_METHOD(name) t.Method(#name, &GameController::name)
+  t.Field("PickPoints", &GameController::PickPoints); HW_METHOD(PickPointsActive); HW_METHOD(ActiveOnMissionTrailer);
+  HW_METHOD(TrailerLoad); HW_METHOD(TrailerUnload);
   HW_METHOD(PanelSettings); HW_METHOD(DeclineMission); HW_METHOD(JobStatus); HW_METHOD(MissionPanelActivate); HW_METHOD(SceneTwo); HW_METHOD(Retry); HW_METHOD(SceneThree); HW_METHOD(SceneThree_next);
   HW_METHOD(HomeCall); HW_METHOD(HomeBackCall); HW_METHOD(HomeCallLevelcomp); HW_METHOD(SceneOne);
   HW_METHOD(GameContinue); HW_METHOD(ExitToGame); HW_METHOD(ShowExitDialog); HW_METHOD(QuitGame);

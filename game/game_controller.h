@@ -203,9 +203,19 @@ class GameController : public engine::Component {
   void AcceptMission();
   // The display name of an English city name; any other text gives Budapest's.
   static std::string_view GetCurCityName(std::string_view englishName);
+  // ---- jobs: pick-up points and the trailer hand-over (jobs/job_run.cpp) ----
+  std::vector<ObjectRef> PickPoints;  // per city, each with its minimap marker; PlayerTrailer[c] inside
+  // done false: only city `num`'s pick point and marker shown; true: all of them.
+  void PickPointActive(int num, bool done);
+  void PickPointsActive();
+  // The city's parked trailer shows the current job's trailer variant.
+  void ActiveOnMissionTrailer();
+  // At the pick-up: the truck held in place for half a second while the trailer couples.
+  void TrailerLoad();
+  // After the job: the coupled trailer goes, the city's parked trailer hides.
+  void TrailerUnload();
 
-  // ---- seams: work of the job, garage, menu and camera parts, not built yet ----
-  void PickPointActive(int, bool) {}
+  // ---- the current job, for the other parts (jobs/job_run.cpp) ----
   // The current job's drop point, pay and time allowed (jobs/job_run.cpp); none without a catalogue.
   engine::GameObject* JobDropPoint() const;
   float JobPay() const;

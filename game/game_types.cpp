@@ -19,6 +19,7 @@
 #include "jobs/mission_button.h"
 #include "jobs/mission_progress.h"
 #include "jobs/mission_timer.h"
+#include "jobs/pick_up_trigger.h"
 #include "jobs/station_zone.h"
 #include "vehicle/touch_pedal_button.h"
 #include "vehicle/vehicle_types.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
   r.Add<jobs::BusStopZone>();
   r.Add<jobs::JobResultController>();
   r.Add<CityMapSelector>();
+  r.Add<jobs::BusStopSpawner>();
   RegisterVehicleTypes();
   RegisterCameraTypes();
   RegisterBusTypes();

@@ -10,14 +10,17 @@
 #include "engine/core/routine.h"
 #include "engine/core/runtime.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/ui/minimap.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "camera/route_guide.h"
 #include "jobs/delivery_zone.h"
 #include "jobs/mission_button.h"
 #include "game/game_controller.h"
 #include "game/pref_keys.h"
 #include "jobs/mission_progress.h"
 #include "jobs/mission_timer.h"
+#include "vehicle/trailer_hitch.h"
 
 namespace game {
 
@@ -100,6 +103,66 @@ void GameController::AcceptMission() {
   PlayerHoltGo();
 }
 
+void GameController::PickPointActive(int num, bool done) {
+  auto show = [](const ObjectRef& point, bool on) {
+    if (!point) return;
+    point->SetActive(on);
+    if (auto* marker = point->GetComponent<engine::MinimapMarker>()) on ? marker->Show() : marker->Hide();
+  };
+  for (const ObjectRef& point : PickPoints) show(point, done);
+  if (!done && num >= 0 && static_cast<std::size_t>(num) < PickPoints.size())
+    show(PickPoints[static_cast<std::size_t>(num)], true);
+}
+
+void GameController::PickPointsActive() {
+  for (const ObjectRef& point : PickPoints)
+    if (point) point->SetActive(true);
+}
+
+namespace {
+
+// The satnav shows the way to where the job goes next; null clears it.
+void ShowRouteTo(engine::Runtime& runtime, engine::GameObject* target) {
+  if (RouteGuide* guide = runtime.FindAnyOfType<RouteGuide>()) guide->SetTarget(target);
+}
+
+GameController::ObjectRef* CityTrailer(GameController& gc) {
+  const jobs::MissionProgress* progress = jobs::MissionProgress::instance.get();
+  if (!progress || progress->_currentCityNo < 0) return nullptr;
+  const auto city = static_cast<std::size_t>(progress->_currentCityNo);
+  return city < gc.PlayerTrailer.size() && gc.PlayerTrailer[city] ? &gc.PlayerTrailer[city] : nullptr;
+}
+
+}  // namespace
+
+void GameController::ActiveOnMissionTrailer() {
+  const jobs::Missions* job = CurrentJob();
+  ObjectRef* parked = CityTrailer(*this);
+  if (CoachBusActive || !job || !parked) return;
+  if (auto* hitch = (*parked)->GetComponent<TrailerHitch>()) hitch->GetTrailer(job->_trailerIndex);
+}
+
+void GameController::TrailerLoad() {
+  const ObjectRef remembered = playerIns;
+  PlayerUpdate();
+  PlayerHolt();
+  if (remembered)
+    if (const ObjectRef* truck = CurrentTruck >= 0 && static_cast<std::size_t>(CurrentTruck) < playerTruck.size()
+                                     ? &playerTruck[static_cast<std::size_t>(CurrentTruck)] : nullptr;
+        truck && *truck)
+      (*truck)->transform().SetPositionAndRotation(remembered->transform().position(), remembered->transform().rotation());
+  if (TutorialOn == 1) TutorialSetting(0);
+  ShowRouteTo(runtime(), JobDropPoint());
+  StartCoroutine(ReleaseAfter(0.5));
+}
+
+void GameController::TrailerUnload() {
+  PlayerUpdate();
+  if (playerIns)
+    if (auto* hitch = playerIns->GetComponent<TrailerHitch>()) hitch->TrailerOff();
+  if (ObjectRef* parked = CityTrailer(*this)) (*parked)->SetActive(false);
+}
+
 void GameController::SetMissionMinutes(float seconds) {
   if (!jobs::MissionTimer::instance) return;
   jobs::MissionTimer::instance->ConvertSecondsToMinutes(seconds);
@@ -126,6 +189,13 @@ bool StartJob(game::GameController& gc, const MissionProgress& progress, Mission
     gc.GoodsDamageSlider->SetValue(gc.GoodsDamageSlider->maxValue);
   }
   if (gc.QualityPanel) gc.QualityPanel->SetActive(true);
+  const int city = progress._currentCityNo;
+  if (city >= 0 && city <= 3) gc.PickPointActive(city, false);
+  if (city >= 0 && static_cast<std::size_t>(city) < gc.PlayerTrailer.size() && gc.PlayerTrailer[static_cast<std::size_t>(city)])
+    gc.PlayerTrailer[static_cast<std::size_t>(city)]->SetActive(true);
+  gc.ActiveOnMissionTrailer();
+  if (city >= 0 && static_cast<std::size_t>(city) < gc.PickPoints.size())
+    game::ShowRouteTo(gc.runtime(), gc.PickPoints[static_cast<std::size_t>(city)].get());
   gc.MissionActive = true;
   if (gc.FuelSlider) gc.FuelSlider->maxValue = job->_timers;
   gc.FullFuel();
@@ -138,6 +208,7 @@ std::optional<Delivery> CompleteJob(game::GameController& gc, const MissionProgr
   if (!job || !gc.MissionActive) return std::nullopt;
   timer.startCounter = false;
   gc.MissionActive = false;
+  game::ShowRouteTo(gc.runtime(), nullptr);
   gc.GetDamageFine();
   Delivery d;
   d.lines = PayFor(job->_timers, timer.Remaining(), job->_cashPoints, gc.GoodsDamage, progress._trafficTickets);

@@ -437,9 +437,10 @@ def play_one():
     pill_button(c, "Home", (0.5, 0), (250, 110), (420, 140), "主页", [call("GameController.HomeCall")], RED, "home")
     timeout, c = modal(cv, "TimeOutPanel", (1000, 560), "时间到", active=False)
     icon(c, "clock", 120, AMBER, "ClockIcon", (0, 60))
-    pill_button(c, "ExtraTime", (0.5, 0), (-250, 110), (420, 140), "加时",
+    pill_button(c, "ExtraTime", (0.5, 0), (-310, 110), (290, 140), "加时",
                 [call("GameController.PanelSettings", 23)], GREEN, "clock")
-    pill_button(c, "Retry", (0.5, 0), (250, 110), (420, 140), "重试", [call("GameController.Retry")], BLUE, "retry")
+    pill_button(c, "Retry", (0.5, 0), (0, 110), (290, 140), "重试", [call("GameController.Retry")], BLUE, "retry")
+    pill_button(c, "Home", (0.5, 0), (310, 110), (290, 140), "主页", [call("GameController.HomeCall")], RED, "home")
     jobs.job_board(cv)
     result_fields = result.result_page(objects, cv)
 

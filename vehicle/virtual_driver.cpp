@@ -29,6 +29,7 @@ constexpr float kMinSpeed = 2.0f;        // m/s: the plan's floor away from the 
 constexpr float kStopSpeed = 1.2f;       // m/s: below it the handbrake holds (the foot brake would reverse)
 constexpr float kAtRest = 0.05f;         // m/s
 constexpr float kArriveDistance = 1.0f;  // m before the last point the stop begins
+constexpr float kHeldArrival = 5.0f;     // m: held by the game this near the end, the drive is over
 constexpr float kLockMargin = 1.25f;     // the steering lock a bend may use, 1 / this share
 constexpr float kDeadZone = 0.19f;       // the pad axes' dead zone (engine/input/axis_map.h)
 constexpr float kJoinDistance = 15.0f;   // m: beside the route or a lane or two over, it can steer on
@@ -402,6 +403,16 @@ void VirtualDriver::Update() {
 
   // The vehicle's origin along the route; the plan and the stop are for it.
   const float here = progress - rearAxleLocal_.z;
+  // The game may hold the vehicle: a station zone catches the last crawl before the end and
+  // freezes it for its board, which is the arrival; a hold earlier on (a trailer coupling) is
+  // waited out and the drive goes on.
+  if (vehicle->rigid->isKinematic) {
+    if (length - here < kHeldArrival) {
+      arrived = true;
+      Release();
+    }
+    return;
+  }
   if (path_.size() < 2 || length - here < kArriveDistance) stopping_ = true;
 
   if (stopping_) {

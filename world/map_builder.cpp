@@ -331,6 +331,54 @@ void BuildTraffic(engine::GameObject& root, const RoadNetwork& net, MapBuildStat
   stats.brakeZones = static_cast<int>(placements.size());
 }
 
+constexpr float kLeadIn = 10.0f;  // m
+
+// The legs of a city's jobs by road: from its spawn point to its station ("<City>-Station"), on
+// from where that leg stops to the pick-up ("<City>-PickUp"), then from the pick-up to each drop
+// point of the other cities ("<City>-PickUp-<To>Drop<k>"), all in the lane.
+void BuildJobRoutes(engine::GameObject& group, const MapData& map, const nlohmann::json& markers, const RoadNetwork& net) {
+  struct Place {
+    glm::vec2 at, heading;
+  };
+  auto pose = [&](const std::string& path, Place* place) {
+    glm::vec3 p;
+    glm::quat q;
+    if (!FindEntryPose(markers, path, &p, &q)) return false;
+    const glm::vec3 f = q * glm::vec3(0.0f, 0.0f, 1.0f);
+    *place = {{p.x, p.z}, {f.x, f.z}};
+    return true;
+  };
+  // The leg's points; empty when there is no way.
+  auto leg = [&](const std::string& name, Place from, glm::vec2 goal, glm::vec2 arrival = glm::vec2(0.0f)) {
+    auto points = RoutePoints(net, from.at, from.heading, goal, 20.0f, arrival);
+    if (points.size() < 3) {
+      engine::Log::Error("MapBuilder: no way by road for " + name);
+      return std::vector<glm::vec2>{};
+    }
+    // The start moved sideways onto the lane that the leg takes first, and a lead-in behind it:
+    // a vehicle stopped a little short of the start (a zone caught it) stands on the route.
+    const glm::vec2 along = glm::normalize(from.heading), side(along.y, -along.x);
+    points.front() = from.at + side * glm::dot(points[1] - from.at, side);
+    points.insert(points.begin(), points.front() - along * kLeadIn);
+    PointChildren(Child(group, name), points);
+    return points;
+  };
+  for (const MapCity& from : map.cities) {
+    Place spawn, station, pick, drop;
+    if (!pose("SpawnPoints/SpawnPoint" + std::to_string(from.number), &spawn) ||
+        !pose("Cities/" + from.name + "/Station", &station) || !pose("Cities/" + from.name + "/PlayerTrailer/PickUp", &pick))
+      continue;
+    const auto arrival = leg(from.name + "-Station", spawn, station.at);
+    if (arrival.size() < 2) continue;
+    // The way the parked trailer faces, to come up behind it.
+    leg(from.name + "-PickUp", {arrival.back(), arrival.back() - arrival[arrival.size() - 2]}, pick.at, pick.heading);
+    for (const MapCity& to : map.cities)
+      for (int k = 0; k < 3 && to.number != from.number; ++k)
+        if (pose("Cities/" + to.name + "/DropPoints/Drop" + std::to_string(k), &drop))
+          leg(from.name + "-PickUp-" + to.name + "Drop" + std::to_string(k), pick, drop.at);
+  }
+}
+
 void BuildCityRoutes(engine::GameObject& root, const MapData& map, const nlohmann::json& markers, const RoadNetwork& net,
                      MapBuildStats& stats) {
   engine::GameObject& group = Child(root, "CityRoutes");
@@ -355,6 +403,7 @@ void BuildCityRoutes(engine::GameObject& root, const MapData& map, const nlohman
       PointChildren(route, points);
       ++stats.cityRoutes;
     }
+  BuildJobRoutes(Child(root, "JobRoutes"), map, markers, net);
 }
 
 }  // namespace

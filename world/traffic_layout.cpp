@@ -91,19 +91,24 @@ std::vector<glm::vec2> LoopPoints(const RoadNetwork& net, const std::vector<Dire
   return out;
 }
 
-std::vector<glm::vec2> RoutePoints(const RoadNetwork& net, glm::vec2 start, glm::vec2 heading, glm::vec2 goal, float spacing) {
+std::vector<glm::vec2> RoutePoints(const RoadNetwork& net, glm::vec2 start, glm::vec2 heading, glm::vec2 goal, float spacing,
+                                   glm::vec2 arrival) {
   const RoadProjection from = net.Project(start), to = net.Project(goal);
   if (from.edge < 0 || to.edge < 0) return {};
   const RoadEdge& startEdge = net.edges()[static_cast<std::size_t>(from.edge)];
   const DirectedEdge first{from.edge, glm::dot(heading, startEdge.DirectionAt(from.distance)) >= 0.0f};
   const auto ahead = [&](DirectedEdge d, float a, float b) { return d.forward ? b >= a : b <= a; };
+  const glm::vec2 goalAlong = EdgeOf(net, {to.edge, true}).DirectionAt(to.distance);
+  const auto arrivesRight = [&](DirectedEdge d) {
+    return glm::dot(arrival, arrival) == 0.0f || glm::dot(arrival, d.forward ? goalAlong : -goalAlong) > 0.0f;
+  };
 
   std::vector<glm::vec2> out{start};
   const auto appendLane = [&](DirectedEdge d, float s0, float s1, bool skipFirst) {
     std::vector<glm::vec2> lane = Lane(net, d, s0, s1, spacing);
     out.insert(out.end(), lane.begin() + (skipFirst ? 1 : 0), lane.end());
   };
-  if (first.edge == to.edge && ahead(first, from.distance, to.distance)) {
+  if (first.edge == to.edge && ahead(first, from.distance, to.distance) && arrivesRight(first)) {
     appendLane(first, from.distance, to.distance, true);
     return out;
   }
@@ -130,7 +135,7 @@ std::vector<glm::vec2> RoutePoints(const RoadNetwork& net, glm::vec2 start, glm:
       const DirectedEdge next{end.edge, end.atFrom};
       if (next.edge == d.edge) continue;
       const float entry = c + glm::length(EdgeOf(net, next).PointAt(EntryDistance(net, next)) - exitPoint);
-      if (next.edge == to.edge) {
+      if (next.edge == to.edge && arrivesRight(next)) {
         const float total = entry + std::abs(to.distance - EntryDistance(net, next));
         if (total < bestGoal) {
           bestGoal = total;
@@ -140,7 +145,8 @@ std::vector<glm::vec2> RoutePoints(const RoadNetwork& net, glm::vec2 start, glm:
       }
       const float through = entry + std::abs(ExitDistance(net, next) - EntryDistance(net, next));
       const std::size_t ni = static_cast<std::size_t>(Index(next));
-      if (through < cost[ni] && next.edge != to.edge) {
+      // The goal's edge is passed along only the wrong way, to come back to it the right way.
+      if (through < cost[ni] && (next.edge != to.edge || !arrivesRight(next))) {
         cost[ni] = through;
         previous[ni] = index;
         open.push({through, Index(next)});

@@ -29,9 +29,10 @@ std::vector<glm::vec2> LoopPoints(const RoadNetwork& net, const std::vector<Dire
 
 // The shortest way, without turning back, from `start` driving in `heading` to `goal`, as points
 // along the right lane; the first point is `start` itself and the last is the right-lane point
-// abreast of `goal`. Empty when no way exists.
+// abreast of `goal`. A non-zero `arrival` asks for the goal to be reached driving that way.
+// Empty when no way exists.
 std::vector<glm::vec2> RoutePoints(const RoadNetwork& net, glm::vec2 start, glm::vec2 heading, glm::vec2 goal,
-                                   float spacing = 20.0f);
+                                   float spacing = 20.0f, glm::vec2 arrival = glm::vec2(0.0f));
 
 // A box across the lanes of one direction before a junction or a corner.
 struct BrakeZonePlacement {

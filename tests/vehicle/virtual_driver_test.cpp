@@ -218,6 +218,38 @@ TEST(VirtualDriver, StopDrivingLetsGoOfEveryControlAtOnce) {
   EXPECT_EQ(VirtualDriver::StopAll(w.rt), 0);
 }
 
+// The game may hold the vehicle (a coupling, a station's board): held mid-route the driver waits
+// and drives on when let go; held in the last crawl to the end, the drive is over.
+TEST(VirtualDriver, AHoldMidRouteIsWaitedOutAndAHoldAtTheEndIsTheArrival) {
+  VehicleWorld w;
+  RouteDrawing drawing({0.0f, -300.0f}, 0.0f);
+  drawing.Straight(120);
+  engine::GameObject* route = drawing.Build(w);
+  VehicleController* v = PadTruck(w, {0.0f, -300.0f});
+  VirtualDriver* driver = VirtualDriver::Drive(w.rt, *route, 40.0f, nullptr);
+  ASSERT_NE(driver, nullptr);
+  w.Run(6.0, {}, kFrame);
+  const float before = driver->progress;
+  ASSERT_GT(before, 10.0f);
+  v->rigid->isKinematic = true;
+  w.Run(2.0, {}, kFrame);
+  EXPECT_FALSE(driver->arrived);
+  EXPECT_NEAR(driver->progress, before, 0.5f);
+  v->rigid->isKinematic = false;
+  double t = 0.0;
+  // Caught a few metres before the end, where a stop zone catches the truck's last crawl.
+  while (!driver->arrived && t < 60.0 && driver->length - driver->progress > 6.0f) {
+    w.rt.Step(kFrame);
+    t += kFrame;
+  }
+  EXPECT_GT(driver->progress, before + 50.0f) << "it drove on after the hold";
+  ASSERT_FALSE(driver->arrived);
+  v->rigid->isKinematic = true;
+  w.Run(0.2, {}, kFrame);
+  EXPECT_TRUE(driver->arrived);
+  EXPECT_EQ(w.input->padCount(), 0) << "it let go";
+}
+
 TEST(VirtualDriver, ARouteWithoutPointsOrNoPlayerVehicleIsRefused) {
   VehicleWorld w;
   engine::GameObject* empty = w.Build({{"name", "Empty"}});

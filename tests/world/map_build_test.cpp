@@ -194,6 +194,30 @@ TEST_F(MapBuild, RoutesAndZonesAreObjectsOnTheRoad) {
   EXPECT_NE(Find("CityRoutes/Frankfurt-Budapest"), nullptr);
   for (const auto& r : cityRoutes->children())
     for (const auto& p : r->children()) EXPECT_LT(net.Clearance(Ground(p->transform().position())), 0.0f) << r->name();
+  // Each city's job legs: spawn to station, on to the pick-up, then to the three drop points of
+  // each other city; on the roads.
+  const engine::GameObject* jobRoutes = Find("JobRoutes");
+  ASSERT_EQ(jobRoutes->children().size(), 4u * (2 + 3 * 3));
+  for (const auto& r : jobRoutes->children())
+    for (const auto& p : r->children()) EXPECT_LT(net.Clearance(Ground(p->transform().position())), 0.0f) << r->name();
+  // The pick-up leg ends at the pick-up trigger, driving the way the parked trailer faces (so
+  // that the truck comes up behind it); the way on starts there.
+  for (const char* city : {"Frankfurt", "Vienna", "Warsaw", "Budapest"}) {
+    SCOPED_TRACE(city);
+    glm::vec3 pick;
+    glm::quat facing;
+    ASSERT_TRUE(world::FindEntryPose(map_test::Markers(), std::string("Cities/") + city + "/PlayerTrailer/PickUp", &pick,
+                                     &facing));
+    const auto& leg = Find(std::string("JobRoutes/") + city + "-PickUp")->children();
+    const glm::vec2 end = Ground(leg.back()->transform().position());
+    EXPECT_LT(glm::length(end - Ground(pick)), 0.5f);
+    const glm::vec2 last = end - Ground(leg[leg.size() - 2]->transform().position());
+    EXPECT_GT(glm::dot(glm::normalize(last), Ground(facing * glm::vec3(0, 0, 1))), 0.9f);
+    const auto& out = Find(std::string("JobRoutes/") + city + "-PickUp-" + (city == std::string("Vienna") ? "Warsaw" : "Vienna") +
+                           "Drop1")->children();
+    // After a lead-in behind it, for a truck that stopped a little short.
+    EXPECT_LT(glm::length(Ground(out[1]->transform().position()) - Ground(pick)), 0.5f);
+  }
 }
 
 TEST_F(MapBuild, NavMeshFindsAWayBetweenCitiesOnTheRoads) {

@@ -82,7 +82,7 @@ TEST(Markers, SpawnPointsStandInTheirLaneFacingAlongIt) {
 TEST(Markers, CitySpotsLieOnTheRoads) {
   for (const std::string& city : CityNames()) {
     const std::string base = "Cities/" + city + "/";
-    for (const char* spot : {"Station", "PickPoint", "PickPoint/ParkedTrailer", "BusStop", "DropPoints/Drop0",
+    for (const char* spot : {"Station", "PlayerTrailer/PickUp", "PlayerTrailer", "BusStop", "DropPoints/Drop0",
                                     "DropPoints/Drop1", "DropPoints/Drop2"})
       EXPECT_LT(Net().Clearance(Ground(MarkerPose(base + spot).position)), 0.0f) << base << spot;
     // The station spans the whole street it stands on, lengthwise along it, clear of junctions.
@@ -94,7 +94,7 @@ TEST(Markers, CitySpotsLieOnTheRoads) {
     EXPECT_GT(at.distance - 10.0f, e.trimStart) << city;
     EXPECT_LT(at.distance + 10.0f, e.trimEnd) << city;
     // The parked trailer (13.6 m) fits on asphalt in front of the pick-up spot.
-    const Pose trailer = MarkerPose(base + "PickPoint/ParkedTrailer");
+    const Pose trailer = MarkerPose(base + "PlayerTrailer");
     for (float along : {-6.8f, 6.8f})
       EXPECT_LT(Net().Clearance(Ground(trailer.position) + trailer.Forward() * along), 0.0f) << city;
     // Preview cameras stand 30-120 m up or out and look at the town.

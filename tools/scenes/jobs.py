@@ -3,15 +3,56 @@ the station zones, one at each city's station marker; city numbers follow the sp
 import json
 import os
 
-MARKERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "prefabs", "world",
-                       "markers.prefab.json")
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+MARKERS = os.path.join(CONTENT, "prefabs", "world", "markers.prefab.json")
+# The parked trailers wear the player trailer's own models, from the vehicles' generated prefab.
+TRAILER_SOURCE = os.path.join(CONTENT, "prefabs", "vehicles", "truck0.prefab.json")
 CITIES = ["Frankfurt", "Vienna", "Warsaw", "Budapest"]
 
 
-def _station(markers, city):
+def _spot(markers, city, name):
     cities = next(c for c in markers["children"] if c["name"] == "Cities")
     node = next(c for c in cities["children"] if c["name"] == city)
-    return next(c for c in node["children"] if c["name"] == "Station")
+    return next(c for c in node["children"] if c["name"] == name)
+
+
+def _station(markers, city):
+    return _spot(markers, city, "Station")
+
+
+def _child(node, name):
+    return next(c for c in node["children"] if c["name"] == name)
+
+
+def _parked_models():
+    """The trailer's looks without its body, joint or wheel colliders: a parked trailer is scenery
+    that stands where it is put, with a solid box so that it is not driven through."""
+    trailer = _child(json.load(open(TRAILER_SOURCE, encoding="utf-8")), "Trailer")
+    axles = [{"name": a, "children": [_child(_child(trailer, a), "Wheels")]} for a in ("Axles3", "Axles2")]
+    return [_child(trailer, "Model"), _child(trailer, "Loaders"), _child(trailer, "Body")] + axles
+
+
+def _pick_point(markers, city):
+    """The city's pick-up point with its minimap marker; inside, the parked trailer (shown while a
+    job of the city runs) and, inside that, the trigger that couples the trailer."""
+    spot = _spot(markers, city, "PlayerTrailer")
+    trigger = _child(spot, "PickUp")
+    box = next(c for c in trigger["components"] if c["type"] == "BoxCollider")
+    models = _parked_models()
+    variants = [f"Loaders/{c['name']}" for c in models[1]["children"]]
+    zone = {"name": "Marker", "position": [0, 0.05, 0], "scale": [box["size"][0], 0.02, box["size"][2]],
+            "components": [{"type": "MeshFilter", "mesh": "cylinder"},
+                           {"type": "MeshRenderer", "castShadows": False,
+                            "materials": [{"name": "Pick-up Zone", "shader": "Transparent", "color": "#ffc83070",
+                                           "smoothness": 0.1}]}]}
+    parked = {"name": "PlayerTrailer", "active": False, "components": [
+        {"type": "TrailerHitch", "PlayerLoader": variants, "wheelsActive1": ["Axles3"], "wheelsActive2": ["Axles2"]}],
+        "children": models + [{"name": "PickUp", "layer": trigger.get("layer", "Trigger"),
+                               "position": trigger["position"], "rotation": trigger.get("rotation", [0, 0, 0]),
+                               "components": [dict(box), {"type": "BusStopSpawner"}], "children": [zone]}]}
+    return {"name": city, "position": spot["position"], "rotation": spot.get("rotation", [0, 0, 0]),
+            "components": [{"type": "MinimapMarker", "icon": "ui/circle", "color": "#ffc830ff"}],
+            "children": [parked]}
 
 
 def play_one(objects):
@@ -27,8 +68,8 @@ def play_one(objects):
         {"type": "MissionProgress", "_gmMissionsLevels": "jobs/catalogue",
          "_dropPoint": "/Markers/DeliveryZoneTemplate"},
         {"type": "MissionTimer", "timerText": "/Canvas/TimerPanel/Time"}],
-        # Armed once the city-route drives tolerate the board that a stop at a station opens.
-        "children": [{"name": "Stations", "active": False, "children": stations}]})
+        "children": [{"name": "Stations", "children": stations},
+                     {"name": "PickPoints", "children": [_pick_point(markers, city) for city in CITIES]}]})
 
 
 ROWS = 6
@@ -63,4 +104,6 @@ def job_board(cv):
 
 def hub_fields():
     board = "/Canvas/JobPanel"
-    return {"missionButArray": [f"{board}/Row{i}" for i in range(ROWS)], "CityNameText": board + "/CityNameText"}
+    return {"missionButArray": [f"{board}/Row{i}" for i in range(ROWS)], "CityNameText": board + "/CityNameText",
+            "PickPoints": [f"/Jobs/PickPoints/{city}" for city in CITIES],
+            "PlayerTrailer": [f"/Jobs/PickPoints/{city}/PlayerTrailer" for city in CITIES]}
