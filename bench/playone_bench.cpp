@@ -22,6 +22,7 @@
 
 #include "bench/offscreen_window.h"
 #include "camera/camera_manager.h"
+#include "camera/route_guide.h"
 #include "engine/app/window.h"
 #include "engine/audio/audio_subsystem.h"
 #include "engine/core/game_object.h"
@@ -357,5 +358,32 @@ void BM_ViewChangeFrameHeadless(benchmark::State& state) {
   state.counters["longest_ms"] = longest * 1e3;
 }
 BENCHMARK(BM_ViewChangeFrameHeadless)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// The satnav laying its way anew as the frame it lands in: the shortest way along the lanes from
+// Frankfurt's spawn point to another city's station (alternating, so every lay is a fresh one),
+// the stretch ahead drawn, and that frame's step. Counter: the longest.
+void BM_RouteRelayFrameHeadless(benchmark::State& state) {
+  Game game(false);
+  game.Load();
+  for (int i = 0; i < 60; ++i) game.runtime.Step(kFrame);
+  auto* guide = game.runtime.FindAnyOfType<game::RouteGuide>();
+  engine::GameObject* targets[] = {game.runtime.Find("/Markers/Cities/Vienna/Station"),
+                                   game.runtime.Find("/Markers/Cities/Budapest/Station")};
+  if (!guide || !targets[0] || !targets[1]) {
+    state.SkipWithError("no RouteGuide or no stations");
+    return;
+  }
+  double longest = 0;
+  int i = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    guide->SetTarget(targets[i++ % 2]);
+    game.runtime.Step(kFrame);
+    longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  if (guide->noWay) state.SkipWithError("no way was found");
+  state.counters["longest_ms"] = longest * 1e3;
+}
+BENCHMARK(BM_RouteRelayFrameHeadless)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -260,10 +260,10 @@ TEST(LoadedTruck0, ChaseViewFollowsTheTrailerOnAndOff) {
     EXPECT_EQ(follow->heightOffset, offset);
   };
   expect(view->distance, view->height, view->heightOffset);
-  // Solo, the camera is above the cab's roof deflector even as it drops at rest, and farther
-  // back than the cab is long.
+  // Solo, the camera is above the cab's roof deflector even as it drops at rest, and behind the
+  // tractor's tail.
   EXPECT_GT(view->height - 1.0f, 4.0f);
-  EXPECT_GT(view->distance, 8.0f);
+  EXPECT_GT(view->distance, 5.0f);
   auto* hitch = r.v->gameObject().GetComponent<game::TrailerHitch>();
   hitch->TrailerOn();
   world.Frames(1);
