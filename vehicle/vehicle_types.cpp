@@ -3,7 +3,9 @@
 #include "engine/data/registry.h"
 #include "vehicle/ai_traffic_car.h"
 #include "vehicle/body_model.h"
+#include "vehicle/dashboard.h"
 #include "vehicle/indicator_lamps.h"
+#include "vehicle/skidmarks.h"
 #include "vehicle/traffic_route.h"
 #include "vehicle/traffic_spawner.h"
 #include "vehicle/trailer_controller.h"
@@ -26,6 +28,10 @@ void RegisterVehicleTypes() {
   registry.Add<BrakeZone>();
   registry.Add<AITrafficCar>();
   registry.Add<TrafficSpawner>();
+  registry.Add<DashboardInputs>();
+  registry.Add<DashboardDisplay>();
+  registry.Add<Skidmarks>();
+  registry.Add<WheelSkidmarks>();
 }
 
 }  // namespace game
