@@ -262,11 +262,22 @@ class VehicleController : public engine::Component {
     GroundMaterial byMaterial = GroundMaterial::Asphalt;
   } groundMemo_;
   const GroundMemo& RememberGround(engine::Collider& ground);
+  // The parts the ground check reads every frame, resolved again only when the scene's objects or
+  // components change or a handle is pointed elsewhere.
+  struct GroundParts {
+    uint64_t structure = ~uint64_t{0};
+    engine::ObjectId frontId, rearId, bodyId, skidId;
+    engine::WheelCollider *front = nullptr, *rear = nullptr;
+    engine::Rigidbody* body = nullptr;
+    engine::AudioSource* skid = nullptr;
+  } groundParts_;
+  const GroundParts& GroundCheckParts();
 
  private:
   // The collider under the wheel that is neither the vehicle nor a trigger; null over nothing.
   // `contact`: the wheel's ground hit, null when it has none.
-  engine::Collider* GroundBelow(const engine::WheelCollider& wheel, const engine::WheelHit* contact) const;
+  engine::Collider* GroundBelow(const engine::WheelCollider& wheel, const engine::WheelHit* contact,
+                                const engine::Rigidbody* body) const;
   // Front wheels' rim speed in the game's speed unit (from rpm and radius).
   float FrontWheelSpeed() const;
   // The four main wheels, front-left, front-right, rear-left, rear-right.

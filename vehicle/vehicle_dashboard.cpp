@@ -19,6 +19,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "engine/ui/rect_transform.h"
 #include "vehicle/dashboard.h"
+#include "vehicle/drivetrain.h"
 #include "vehicle/skidmarks.h"
 #include "vehicle/terrain_texture_mix.h"
 #include "vehicle/vehicle_controller.h"
@@ -31,8 +32,8 @@ using engine::Lerp;
 using engine::WheelCollider;
 using engine::WheelHit;
 
-engine::Collider* VehicleController::GroundBelow(const WheelCollider& wheel, const WheelHit* contact) const {
-  const engine::Rigidbody* body = rigid.get();
+engine::Collider* VehicleController::GroundBelow(const WheelCollider& wheel, const WheelHit* contact,
+                                                const engine::Rigidbody* body) const {
   const auto own = [&](const engine::Collider* c) { return body && c->attachedRigidbody() == body; };
   // The wheel's own contact is the first surface below it when it has one.
   if (contact && contact->collider && !contact->collider->isTrigger && !own(contact->collider))
@@ -84,14 +85,33 @@ const VehicleController::GroundMemo& VehicleController::RememberGround(engine::C
   return m;
 }
 
+const VehicleController::GroundParts& VehicleController::GroundCheckParts() {
+  GroundParts& p = groundParts_;
+  const uint64_t structure = engine::GameObject::structureVersion();
+  if (structure == p.structure && FrontRightWheelCollider.id() == p.frontId && RearRightWheelCollider.id() == p.rearId &&
+      rigid.id() == p.bodyId && skidSound.id() == p.skidId)
+    return p;
+  p.structure = structure;
+  p.frontId = FrontRightWheelCollider.id();
+  p.rearId = RearRightWheelCollider.id();
+  p.bodyId = rigid.id();
+  p.skidId = skidSound.id();
+  p.front = FrontRightWheelCollider.get();
+  p.rear = RearRightWheelCollider.get();
+  p.body = rigid.get();
+  p.skid = skidSound.get();
+  return p;
+}
+
 void VehicleController::GroundPhysicsMaterial() {
-  engine::AudioSource* source = skidSound.get();
+  const GroundParts& parts = GroundCheckParts();
+  engine::AudioSource* source = parts.skid;
   if (!source) return;
-  const WheelCollider& wheel = *FrontRightWheelCollider;
+  const WheelCollider& wheel = *parts.front;
   // One read of the wheel's contact serves the ground and the skid.
   WheelHit contact;
   const WheelHit* front = wheel.GetGroundHit(contact) ? &contact : nullptr;
-  engine::Collider* ground = GroundBelow(wheel, front);
+  engine::Collider* ground = GroundBelow(wheel, front, parts.body);
 
   GroundMaterial surface = GroundMaterial::Asphalt;
   if (ground) {
@@ -135,21 +155,25 @@ void VehicleController::SetSkidVolume(engine::AudioSource& source, const WheelHi
   const auto slips = [](const WheelHit* hit) {
     return hit ? glm::vec2(std::abs(hit->sidewaysSlip), std::abs(hit->forwardSlip)) : glm::vec2(0.0f);
   };
+  const GroundParts& parts = groundParts_;
   WheelHit rear;
   const glm::vec2 f = slips(front);
-  const glm::vec2 r = slips(RearRightWheelCollider->GetGroundHit(rear) ? &rear : nullptr);
-  const float v = glm::length(rigid->velocity());
+  const glm::vec2 r = slips(parts.rear->GetGroundHit(rear) ? &rear : nullptr);
+  // The body's speed as the last step measured it, in the game's unit (1 and 5 m/s below): the
+  // frame reads no physics state of its own for it.
+  constexpr float kOne = drivetrain::SpeedUnits(1.0f), kFive = drivetrain::SpeedUnits(5.0f);
+  const bool moving = speed > kOne;
   const float dt = runtime().time().deltaTime();
   float volume = source.volume;
   if (ground != GroundMaterial::Asphalt) {
-    const bool rolling = f.x > 0.2f || r.x > 0.2f || f.y > 0.7f || r.y > 0.7f || v > 5.0f;
-    if (rolling && v > 1.0f)
+    const bool rolling = f.x > 0.2f || r.x > 0.2f || f.y > 0.7f || r.y > 0.7f || speed > kFive;
+    if (rolling && moving)
       volume = Clamp((f.x + r.x) / 10.0f + f.y + r.y * 0.5f, minSpeed, 1.0f);
     else
       volume -= dt * 1.25f;
   } else {
     const bool skidding = f.x > 0.25f || r.x > 0.25f || f.y > 0.7f || r.y > 0.7f;
-    if (skidding && v > 1.0f)
+    if (skidding && moving)
       volume = Clamp(f.x + r.x / 10.0f + f.y + r.y * 0.5f, 0.0f, 1.0f);
     else
       volume -= dt * 1.5f;
