@@ -12,6 +12,8 @@ import struct
 import sys
 import zlib
 
+from scenes import dashboard
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "textures", "hud")
 
 
@@ -308,7 +310,8 @@ def main():
     write_png(os.path.join(OUT, "..", "game_wheel.png"), 256, 256, steering_wheel())
     size, rgba = panel()
     write_png(os.path.join(OUT, "panel.png"), size, size, rgba)
-    print(f"wrote {len(names) + 1} pictures into {os.path.normpath(OUT)}")
+    extra = dashboard.draw_textures(sys.modules[__name__], OUT)
+    print(f"wrote {len(names) + 1 + extra} pictures into {os.path.normpath(OUT)}")
 
 
 if __name__ == "__main__":
