@@ -22,6 +22,12 @@
 
 namespace game {
 
+bool IsInstanceOf(const std::string& name, const engine::PhysicMaterial* base) {
+  constexpr std::string_view kSuffix = " (Instance)";
+  return base && name.size() == base->name.size() + kSuffix.size() && name.starts_with(base->name) &&
+         name.ends_with(kSuffix);
+}
+
 // ---- the ring ----
 
 void Skidmarks::Awake() {
@@ -174,11 +180,9 @@ float WheelSkidmarks::GroundFactor(engine::Collider& ground, const glm::vec3& po
         dynamic_cast<engine::TerrainCollider*>(&ground) || ground.GetComponent<engine::TerrainCollider>();
     const std::string& name = ground.material().name;  // the collider's own copy, as the ground check reads it
     memo_.material = ground.sharedMaterial.get();
-    const auto is = [&](const std::shared_ptr<engine::PhysicMaterial>& m) {
-      constexpr std::string_view kSuffix = " (Instance)";
-      return m && name.size() == m->name.size() + kSuffix.size() && name.starts_with(m->name) && name.ends_with(kSuffix);
-    };
-    memo_.byMaterial = is(grassPhysicsMaterial) ? 3.0f : is(sandPhysicsMaterial) ? 2.0f : 1.0f;
+    memo_.byMaterial = IsInstanceOf(name, grassPhysicsMaterial.get())  ? 3.0f
+                       : IsInstanceOf(name, sandPhysicsMaterial.get()) ? 2.0f
+                                                                       : 1.0f;
   }
   if (memo_.onTerrain && (!carController || carController->UseTerrainSplatMapForGroundPhysic)) {
     const std::vector<float> w = TerrainTextureMix::GetTextureMix(scene(), point);

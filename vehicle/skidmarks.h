@@ -4,6 +4,7 @@
 // under it (WheelSkidmarks).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -24,6 +25,9 @@ class WheelCollider;
 namespace game {
 
 class VehicleController;
+
+// Whether `name` is a collider's own copy of `base` ("NAME (Instance)"), without building the name.
+bool IsInstanceOf(const std::string& name, const engine::PhysicMaterial* base);
 
 struct markSection {
   glm::vec3 pos{0.0f};

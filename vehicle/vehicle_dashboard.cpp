@@ -55,18 +55,6 @@ engine::Collider* VehicleController::GroundBelow(const WheelCollider& wheel, con
   return nullptr;
 }
 
-namespace {
-
-// `material()` names a collider's own copy "NAME (Instance)"; this matches it without building
-// the name.
-bool IsInstanceOf(const std::string& name, const engine::PhysicMaterial* base) {
-  constexpr std::string_view kSuffix = " (Instance)";
-  return base && name.size() == base->name.size() + kSuffix.size() && name.starts_with(base->name) &&
-         name.ends_with(kSuffix);
-}
-
-}  // namespace
-
 const VehicleController::GroundMemo& VehicleController::RememberGround(engine::Collider& ground) {
   // A collider's terrain-ness and material change only when components come or go or its
   // material is replaced; the vehicle mostly stays on one collider for many frames.

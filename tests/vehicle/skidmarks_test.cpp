@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -157,16 +155,7 @@ TEST(WheelSkidmarks, ASlidingWheelLaysATrailAndEachSurfaceKeepsItsShareOfGrip) {
 
 TEST(WheelSkidmarks, OnATerrainTheLayerUnderTheWheelSetsTheGrip) {
   VehicleWorld w;
-  const nlohmann::json entry = {
-      {"name", "Terrain"},
-      {"position", {-100, 1, -100}},
-      {"components",
-       {{{"type", "Terrain"},
-         {"size", {200, 10, 200}},
-         {"layers", {{{"texture", "asphalt"}}, {{"texture", "sand"}}, {{"texture", "grass"}}}},
-         {"heights", {0, 0, 0, 0}},
-         {"alphamaps", {1, 0, 0}}}}}};
-  auto* terrain = w.Build(entry)->GetComponent<engine::Terrain>();
+  engine::Terrain* terrain = AddTerrain(w);
   VehicleController* v = w.Truck({0.0f, 1.0f, 0.0f});
   w.Frames(5);
   auto* wheel = v->FrontRightWheelCollider->GetComponent<WheelSkidmarks>();
