@@ -99,6 +99,7 @@ void VehicleController::Start() {
   allAudioSources = scene().CreateObject("All Audio Sources", &gameObject());
   allContactParticles = scene().CreateObject("All Contact Particles", &gameObject());
   FindDashboard();
+  AddDriverAnimator();
   if (autoFindButtons && mobileController) FindDriveButtons();
   SoundsInitialize();
   MobileGUI();

@@ -246,6 +246,8 @@ class VehicleController : public engine::Component {
   // The needles' target angles in degrees for an engine speed and a road speed.
   float RPMNeedleAngle(float rpm) const;
   float KMHNeedleAngle(float kmh) const;
+  // The driver figure of a player's vehicle follows the drive (a DriverAnimator beside this).
+  void AddDriverAnimator();
   // The dashboard's gear: the 0-based gear, or −1 while the front-left wheel turns backward
   // faster than 10 rpm, whatever `reversing` says.
   static float DashboardGear(int gear, float frontLeftRpm) { return frontLeftRpm > -10.0f ? static_cast<float>(gear) : -1.0f; }

@@ -20,6 +20,7 @@
 #include "engine/ui/rect_transform.h"
 #include "vehicle/dashboard.h"
 #include "vehicle/drivetrain.h"
+#include "vehicle/driver_animator.h"
 #include "vehicle/skidmarks.h"
 #include "vehicle/terrain_texture_mix.h"
 #include "vehicle/vehicle_controller.h"
@@ -249,6 +250,11 @@ void VehicleController::DescribeDashboard(engine::TypeBuilder<VehicleController>
   t.Field("maximumKMHNeedleAngle", &V::maximumKMHNeedleAngle);
   t.Field("RPMNeedleRotation", &V::RPMNeedleRotation);
   t.Field("KMHNeedleRotation", &V::KMHNeedleRotation);
+}
+
+void VehicleController::AddDriverAnimator() {
+  if (AIController || GetComponent<DriverAnimator>() || !DriverAnimator::FindDriver(gameObject())) return;
+  gameObject().AddComponent<DriverAnimator>();
 }
 
 void VehicleController::AddWheelSkidmarks(engine::GameObject& wheel) {

@@ -4,6 +4,7 @@
 #include "vehicle/ai_traffic_car.h"
 #include "vehicle/body_model.h"
 #include "vehicle/dashboard.h"
+#include "vehicle/driver_animator.h"
 #include "vehicle/indicator_lamps.h"
 #include "vehicle/skidmarks.h"
 #include "vehicle/traffic_route.h"
@@ -32,6 +33,7 @@ void RegisterVehicleTypes() {
   registry.Add<DashboardDisplay>();
   registry.Add<Skidmarks>();
   registry.Add<WheelSkidmarks>();
+  registry.Add<DriverAnimator>();
 }
 
 }  // namespace game
