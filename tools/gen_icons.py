@@ -13,6 +13,8 @@ import struct
 import sys
 import zlib
 
+from scenes import dashboard
+
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "textures", "hud")
 
 
@@ -326,7 +328,8 @@ def main():
     write_png(os.path.join(OUT, "panel.png"), size, size, rgba)
     size, rgba = route_band()
     write_png(os.path.join(OUT, "..", "route_band.png"), size, size, rgba)
-    print(f"wrote {len(names) + 3} pictures into {os.path.normpath(OUT)}")
+    extra = dashboard.draw_textures(sys.modules[__name__], OUT)
+    print(f"wrote {len(names) + 2 + extra} pictures into {os.path.normpath(OUT)}")
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@ across so that a thumb hits them on a phone. Run tools/gen_scenes.py after chang
 import json
 import os
 
-from scenes import cameras, drive_controls, jobs, menus, result, route, traffic
+from scenes import cameras, dashboard, drive_controls, jobs, menus, result, route, skidmarks, traffic
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 
@@ -347,6 +347,7 @@ def play_one():
         {"name": "Markers", "prefab": "world/markers"},
         traffic.spawner(),
         route.guide(),
+        skidmarks.manager(),
     ]
     jobs.play_one(objects)
     for i in range(5):
@@ -354,7 +355,7 @@ def play_one():
         objects.append({"name": f"Truck{i}", "prefab": f"vehicles/truck{i}", "tag": "Player", "active": i == 0,
                         "position": [0, 0.2, 0],
                         "components": [{"type": "VehicleController", "mobileController": True,
-                                        "steeringWheelGuiScale": 150}]})
+                                        "steeringWheelGuiScale": 150, "dashBoard": True}]})
     objects.append({"name": "Main Camera", "tag": "MainCamera", "position": [0, 5, -10],
                     "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.3, "farClipPlane": 1600,
                                     "depth": 0},
@@ -458,6 +459,8 @@ def play_one():
     Node("AcceleratorTut", tut).add(rect((1, 0), (-440, 300), (300, 90)), image("hud/panel", AMBER, sliced=40, raycast=False))
     label(tut.children[-1], "Hint", "按住加速", (0.5, 0.5), (0, 0), (280, 80), 34, DARK)
     hold = drive_controls.add_hold_handbrake(play, round_button, p)
+    dashboard.add(play, Node, rect, image, label, {"back": PANEL_SOFT, "face": WHITE, "needle": AMBER, "muted": MUTED,
+                                                   "text": WHITE, "badge": BUTTON, "gear": GREEN})
     cv.add({"type": "MobileDriveButtons", "gasButton": p + "/GasPedal", "brakeButton": p + "/BrakePedal",
             "leftButton": p + "/LeftButton", "rightButton": p + "/RightButton", "handbrakeButton": hold})
     finish(objects, cv, jobs.hub_fields() | result_fields | menus.play_one(objects, cv) | cameras.play_one(objects, cv) | {

@@ -2,6 +2,10 @@
 // Hold-to-press on-screen controls: a pedal or arrow whose `input` ramps up while a finger is on
 // it and back down when it lifts (`sensitivity` per second, so 5 takes 0.2 s to full), and the
 // scene's set of them that vehicles take their buttons from.
+#include <vector>
+
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/pointer_events.h"
@@ -12,6 +16,10 @@ class GameObject;
 }
 
 namespace game {
+
+class SteeringWheelInput;
+class VehicleController;
+struct VehicleSettings;
 
 class TouchPedalButton : public engine::Component, public engine::PointerHandler {
  public:
@@ -51,12 +59,24 @@ class WidgetKitPedalButton : public engine::Component, public engine::WidgetKitL
 };
 
 // The driving scene's on-screen buttons; vehicles with on-screen controls take theirs from it.
+// With the settings' mobile controls it lays them out for the chosen steering (wheel, tilt or
+// arrows) every frame and steers the vehicles of `carControllers`; otherwise it hides them.
 class MobileDriveButtons : public engine::Component {
  public:
   static inline engine::Ref<MobileDriveButtons> Instance;
   engine::Ref<engine::GameObject> gasButton, brakeButton, leftButton, rightButton, handbrakeButton, boostButton,
       LightPass;
+  VehicleSettings* KDRSettingsInstance = nullptr;
+  engine::Ref<SteeringWheelInput> SteeringWheel;
+  std::vector<engine::Ref<VehicleController>> carControllers;
+  glm::vec3 orgBrakeButtonPos{0.0f};
+  // Steering contributions of the last frame, and the pedals as the buttons read.
+  float leftInput = 0.0f, rightInput = 0.0f, steeringWheelInput = 0.0f, gyroInput = 0.0f, gasInput = 0.0f,
+        brakeInput = 0.0f;
+
   void Awake() override;
+  void Start() override;
+  void Update() override;
   void OnDestroy() override;
   static void Describe(engine::TypeBuilder<MobileDriveButtons>& t);
 };

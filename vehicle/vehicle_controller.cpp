@@ -88,21 +88,18 @@ void VehicleController::Start() {
   rt.time().SetFixedDeltaTime(0.02f);
   rigid->maxAngularVelocity = 5.0f;
   allWheelColliders.clear();
-  for (WheelCollider* wc : gameObject().GetComponentsInChildren<WheelCollider>()) allWheelColliders.emplace_back(wc);
+  for (WheelCollider* wc : gameObject().GetComponentsInChildren<WheelCollider>()) {
+    allWheelColliders.emplace_back(wc);
+    AddWheelSkidmarks(wc->gameObject());
+  }
   rotationValueExtra.assign(ExtraRearWheelsCollider.size(), 0.0f);
   defSteerAngle = steerAngle;
   grassPhysicsMaterial = engine::PhysicMaterial::Load(rt, "grass");
   sandPhysicsMaterial = engine::PhysicMaterial::Load(rt, "sand");
   allAudioSources = scene().CreateObject("All Audio Sources", &gameObject());
   allContactParticles = scene().CreateObject("All Contact Particles", &gameObject());
-  if (dashBoard) {
-    // The dashboard's inputs component joins the scene with the dashboard work; until then no
-    // scene can hold one, which is the "not found" case.
-    engine::Log::Error("VehicleController on \"" + gameObject().Path() +
-                       "\": no DashboardInputs component found in the scene; one of the two UI canvases must carry it. "
-                       "The dashboard is off.");
-    dashBoard = false;
-  }
+  FindDashboard();
+  AddDriverAnimator();
   if (autoFindButtons && mobileController) FindDriveButtons();
   SoundsInitialize();
   MobileGUI();
@@ -486,6 +483,7 @@ void VehicleController::Describe(engine::TypeBuilder<VehicleController>& t) {
   t.Field("parameters", &V::parameters);
   DescribeInput(t);
   DescribeDamage(t);
+  DescribeDashboard(t);
   t.Field("rigid", &V::rigid);
   t.Field("canControl", &V::canControl);
   t.Field("mobileController", &V::mobileController);

@@ -43,10 +43,12 @@ class Transform;
 class PhysicMaterial;
 class Rigidbody;
 class WheelCollider;
+struct WheelHit;
 }  // namespace engine
 
 namespace game {
 
+class DashboardInputs;
 class TouchPedalButton;
 class WidgetKitPedalButton;
 
@@ -233,7 +235,9 @@ class VehicleController : public engine::Component {
   // The surface under the front-right wheel (terrain layers or collider material) sets
   // `_groundMaterial` and the skid sound.
   void GroundPhysicsMaterial();
-  void SetSkidVolume(const engine::AudioClipPtr& clip, GroundMaterial ground, float minSpeed);
+  // `front`: the front-right wheel's contact, null in the air.
+  void SetSkidVolume(engine::AudioSource& source, const engine::WheelHit* front, const engine::AudioClipPtr& clip,
+                     GroundMaterial ground, float minSpeed);
   void DashboardGUI();
   void AddWheelSkidmarks(engine::GameObject& wheel);
 
@@ -270,10 +274,51 @@ class VehicleController : public engine::Component {
   void CollisionParticles(const glm::vec3& contactPoint);
   void OnCollisionEnter(const engine::Collision& collision) override;
   static void DescribeDamage(engine::TypeBuilder<VehicleController>& t);
+  // ---- dashboard needles, the ground check's memory, skid marks ----
+  engine::Ref<DashboardInputs> UIInputs;  // the scene's, found at start when `dashBoard`
+  engine::Ref<engine::GameObject> RPMNeedle, KMHNeedle, RPMNeedleWidget, KMHNeedleWidget;
+  // Needles in the cab (the vehicle's own model), turned as the screen's are.
+  engine::Ref<engine::GameObject> cabRPMNeedle, cabKMHNeedle;
+  float RPMNeedleRotation = 0.0f, KMHNeedleRotation = 0.0f, smoothedNeedleRotation = 0.0f;
+  float minimumRPMNeedleAngle = 20.0f, maximumRPMNeedleAngle = 160.0f;
+  float minimumKMHNeedleAngle = -25.0f, maximumKMHNeedleAngle = 155.0f;
+  // The needles' target angles in degrees for an engine speed and a road speed.
+  float RPMNeedleAngle(float rpm) const;
+  float KMHNeedleAngle(float kmh) const;
+  // The driver figure of a player's vehicle follows the drive (a DriverAnimator beside this).
+  void AddDriverAnimator();
+  // The dashboard's gear: the 0-based gear, or −1 while the front-left wheel turns backward
+  // faster than 10 rpm, whatever `reversing` says.
+  static float DashboardGear(int gear, float frontLeftRpm) { return frontLeftRpm > -10.0f ? static_cast<float>(gear) : -1.0f; }
+
+ private:
+  void FindDashboard();
+  static void DescribeDashboard(engine::TypeBuilder<VehicleController>& t);
+  // What the last ground collider was, kept while it and the scene's components stay the same.
+  struct GroundMemo {
+    engine::ObjectId collider;
+    const engine::PhysicMaterial* material = nullptr;
+    uint64_t structure = 0;
+    bool onTerrain = false;
+    GroundMaterial byMaterial = GroundMaterial::Asphalt;
+  } groundMemo_;
+  const GroundMemo& RememberGround(engine::Collider& ground);
+  // The parts the ground check reads every frame, resolved again only when the scene's objects or
+  // components change or a handle is pointed elsewhere.
+  struct GroundParts {
+    uint64_t structure = ~uint64_t{0};
+    engine::ObjectId frontId, rearId, bodyId, skidId;
+    engine::WheelCollider *front = nullptr, *rear = nullptr;
+    engine::Rigidbody* body = nullptr;
+    engine::AudioSource* skid = nullptr;
+  } groundParts_;
+  const GroundParts& GroundCheckParts();
 
  private:
   // The collider under the wheel that is neither the vehicle nor a trigger; null over nothing.
-  engine::Collider* GroundBelow(const engine::WheelCollider& wheel) const;
+  // `contact`: the wheel's ground hit, null when it has none.
+  engine::Collider* GroundBelow(const engine::WheelCollider& wheel, const engine::WheelHit* contact,
+                                const engine::Rigidbody* body) const;
   // Front wheels' rim speed in the game's speed unit (from rpm and radius).
   float FrontWheelSpeed() const;
   // The four main wheels, front-left, front-right, rear-left, rear-right.

@@ -4,7 +4,10 @@
 #include "vehicle/ai_traffic_car.h"
 #include "vehicle/body_model.h"
 #include "vehicle/brake_lamp.h"
+#include "vehicle/dashboard.h"
+#include "vehicle/driver_animator.h"
 #include "vehicle/indicator_lamps.h"
+#include "vehicle/skidmarks.h"
 #include "vehicle/traffic_route.h"
 #include "vehicle/traffic_spawner.h"
 #include "vehicle/trailer_controller.h"
@@ -28,6 +31,11 @@ void RegisterVehicleTypes() {
   registry.Add<BrakeZone>();
   registry.Add<AITrafficCar>();
   registry.Add<TrafficSpawner>();
+  registry.Add<DashboardInputs>();
+  registry.Add<DashboardDisplay>();
+  registry.Add<Skidmarks>();
+  registry.Add<WheelSkidmarks>();
+  registry.Add<DriverAnimator>();
 }
 
 }  // namespace game

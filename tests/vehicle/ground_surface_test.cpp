@@ -110,20 +110,6 @@ TEST(GroundSurface, TheFirstSolidSurfaceBelowTheWheelCountsOnTheGroundAndInTheAi
   }
 }
 
-// A flat 200 m terrain 1 m above the test ground, one alphamap cell (asphalt, sand, grass).
-engine::Terrain* AddTerrain(VehicleWorld& w) {
-  const nlohmann::json entry = {
-      {"name", "Terrain"},
-      {"position", {-100, 1, -100}},
-      {"components",
-       {{{"type", "Terrain"},
-         {"size", {200, 10, 200}},
-         {"layers", {{{"texture", "asphalt"}}, {{"texture", "sand"}}, {{"texture", "grass"}}}},
-         {"heights", {0, 0, 0, 0}},
-         {"alphamaps", {1, 0, 0}}}}}};
-  return w.Build(entry)->GetComponent<engine::Terrain>();
-}
-
 struct WeightCase {
   const char* name;
   std::vector<float> weights;

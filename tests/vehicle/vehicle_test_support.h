@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
+#include "engine/terrain/terrain.h"
 #include "tests/fixtures/vehicle/vehicle_world.h"
 
 namespace haulway_test {
@@ -34,6 +37,20 @@ inline std::vector<engine::WheelCollider*> MainWheels(const game::VehicleControl
 inline float ForwardSlip(const engine::WheelCollider& w) {
   engine::WheelHit hit;
   return w.GetGroundHit(hit) ? std::abs(hit.forwardSlip) : 0.0f;
+}
+
+// A flat 200 m terrain 1 m above the test ground, one alphamap cell (asphalt, sand, grass).
+inline engine::Terrain* AddTerrain(VehicleWorld& w) {
+  const nlohmann::json entry = {
+      {"name", "Terrain"},
+      {"position", {-100, 1, -100}},
+      {"components",
+       {{{"type", "Terrain"},
+         {"size", {200, 10, 200}},
+         {"layers", {{{"texture", "asphalt"}}, {{"texture", "sand"}}, {{"texture", "grass"}}}},
+         {"heights", {0, 0, 0, 0}},
+         {"alphamaps", {1, 0, 0}}}}}};
+  return w.Build(entry)->GetComponent<engine::Terrain>();
 }
 
 }  // namespace haulway_test
