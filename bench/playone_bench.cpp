@@ -41,6 +41,7 @@
 #include "engine/render/render_subsystem.h"
 #include "engine/render/texture_library.h"
 #include "game/game_types.h"
+#include "vehicle/traffic_spawner.h"
 #include "vehicle/trailer_hitch.h"
 #include "vehicle/vehicle_controller.h"
 #include "vehicle/virtual_driver.h"
@@ -117,9 +118,18 @@ struct Game {
     ready = true;
   }
   // The load as the player waits for it: the scene, its first frame, and the first picture.
-  void Load() {
+  // `traffic` false: the roads are emptied in the first frames, for the benches that time the
+  // player's rig against the world rather than the traffic (traffic_bench times that).
+  void Load(bool traffic = true) {
     runtime.scenes().LoadScene("PlayOne");
+    // The load takes effect at the end of a frame, once the scene's preload work is done.
+    while (runtime.scenes().loading()) runtime.Step(kFrame);
     runtime.Step(kFrame);
+    if (!traffic)
+      if (auto* spawner = runtime.FindAnyOfType<game::TrafficSpawner>()) {
+        spawner->traffic = false;
+        for (int i = 0; i < 120; ++i) runtime.Step(kFrame);
+      }
     if (runtime.rendering()) SharedWindow()->Present();
   }
   // The vehicle tests' flat ground (a 4 km square) in a scene of its own, truck 0 on it, and a
@@ -292,7 +302,7 @@ BENCHMARK(BM_DriveFrameRendered)->Iterations(30 * 60)->Unit(benchmark::kMicrosec
 // and its trailer driving in "PlayOne", and the same on the flat ground.
 void BM_PhysicsStepPlayOneOverFlat(benchmark::State& state) {
   Game map(false), flat(false);
-  map.Load();
+  map.Load(false);
   flat.LoadFlat();
   if (!StartDriving(map, kPlayOneRoute, state) || !StartDriving(flat, "/Route", state)) return;
   map.physicsClock = flat.physicsClock = PhysicsClock{};
@@ -317,7 +327,7 @@ BENCHMARK(BM_PhysicsStepPlayOneOverFlat)->Iterations(30 * 60)->Unit(benchmark::k
 // the distance truck 0 covered in them (the same in every run unless something blocks it).
 void BM_PhysicsStepAddedTrucks(benchmark::State& state) {
   Game game(false);
-  game.Load();
+  game.Load(false);
   game.ParkTrucks(static_cast<int>(state.range(0)), "/World/CityRoutes/Vienna-Budapest", kPlayOneRoute);
   if (!StartDriving(game, kPlayOneRoute, state)) return;
   game.physicsClock = PhysicsClock{};

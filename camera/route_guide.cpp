@@ -52,9 +52,11 @@ void RouteGuide::SetTarget(engine::GameObject* object) {
   retryIn_ = 0.0f;
 }
 
-engine::GameObject* RouteGuide::Vehicle() const {
+engine::GameObject* RouteGuide::Vehicle() {
   if (vehicle) return vehicle.get();
-  return runtime().FindWithTag("Player");
+  // A search of every object is too dear for every frame: only when the one found has gone.
+  if (!found_ || !found_->activeInHierarchy()) found_ = runtime().FindWithTag("Player");
+  return found_.get();
 }
 
 const world::RoadNetwork* RouteGuide::Roads() {
@@ -90,7 +92,7 @@ void RouteGuide::Plan(const engine::GameObject& truck, const world::RoadNetwork&
 
 void RouteGuide::Draw(const Projection& at) {
   if (!path) return;
-  const engine::GameObject* truck = Vehicle();
+  const engine::GameObject* truck = vehicle ? vehicle.get() : found_.get();
   float y = truck ? truck->transform().position().y : 0.0f;
   std::vector<glm::vec3> points;
   const auto add = [&](glm::vec2 p) {
@@ -116,8 +118,8 @@ void RouteGuide::Hide() {
 void RouteGuide::Update() {
   const float dt = runtime().time().deltaTime();
   retryIn_ = std::max(0.0f, retryIn_ - dt);
-  engine::GameObject* truck = Vehicle();
-  const world::RoadNetwork* roads = Roads();
+  engine::GameObject* truck = target ? Vehicle() : nullptr;
+  const world::RoadNetwork* roads = target ? Roads() : nullptr;
   if (!target || !truck || !roads) {
     if (!target) way_.clear(), plannedFor_ = {};
     return Hide();

@@ -59,7 +59,7 @@ class RouteGuide : public engine::Component {
   static Projection Locate(const std::vector<glm::vec2>& way, glm::vec2 p, std::size_t from);
 
  private:
-  engine::GameObject* Vehicle() const;
+  engine::GameObject* Vehicle();
   const world::RoadNetwork* Roads();
   void Plan(const engine::GameObject& truck, const world::RoadNetwork& roads);
   void Draw(const Projection& at);
@@ -67,6 +67,7 @@ class RouteGuide : public engine::Component {
   float GroundAt(glm::vec2 p, float near) const;
 
   engine::Ref<world::MapBuilder> map_;
+  engine::Ref<engine::GameObject> found_;  // the player's vehicle when `vehicle` is not set
   std::vector<glm::vec2> way_;
   std::vector<float> along_;  // m from the way's start to each point
   engine::ObjectId plannedFor_{};

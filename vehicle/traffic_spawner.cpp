@@ -52,6 +52,12 @@ float ToBox(const glm::vec3& p, const engine::BoxCollider& box) {
 
 }  // namespace
 
+const engine::GameObject* TrafficSpawner::Player() {
+  // A search of every object is too dear for every frame: only when the one found has gone.
+  if (!player_ || !player_->activeInHierarchy()) player_ = runtime().FindWithTag("Player");
+  return player_.get();
+}
+
 float TrafficSpawner::GroundAt(const glm::vec3& p) const {
   // Roads lie at 0 but bridges and ramps do not: ask the world from above.
   engine::RaycastHit hit;
@@ -249,7 +255,7 @@ void TrafficSpawner::Update() {
     return;
   }
   SpawnSome();
-  const engine::GameObject* player = runtime().FindWithTag("Player");
+  const engine::GameObject* player = Player();
   const glm::vec3 eye = player ? player->transform().position() : glm::vec3(0.0f);
   const auto* playerVehicle = player ? player->GetComponent<VehicleController>() : nullptr;
   const float dt = runtime().time().deltaTime();

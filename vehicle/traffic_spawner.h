@@ -78,6 +78,9 @@ class TrafficSpawner : public engine::Component, public engine::Preloaded {
   const std::vector<Car>& cars() const { return cars_; }
 
  private:
+  // The player's vehicle, found again only when the last one found has gone or been hidden.
+  const engine::GameObject* Player();
+  engine::Ref<engine::GameObject> player_;
   struct Placement {
     WaypointsContainer* route;
     std::size_t next;  // the waypoint the car heads for
