@@ -90,22 +90,56 @@ void RouteGuide::Plan(const engine::GameObject& truck, const world::RoadNetwork&
   retryIn_ = noWay ? 2.0f : 1.0f;
 }
 
+std::vector<glm::vec2> RouteGuide::Simplify(const std::vector<glm::vec2>& line, float tolerance) {
+  if (line.size() < 3) return line;
+  // Douglas-Peucker: a point stays when it is farther than `tolerance` from the chord of its stretch.
+  std::vector<bool> keep(line.size(), false);
+  keep.front() = keep.back() = true;
+  std::vector<std::pair<std::size_t, std::size_t>> stack = {{0, line.size() - 1}};
+  while (!stack.empty()) {
+    const auto [a, b] = stack.back();
+    stack.pop_back();
+    const glm::vec2 ab = line[b] - line[a];
+    const float len2 = glm::dot(ab, ab);
+    float worst = 0.0f;
+    std::size_t at = a;
+    for (std::size_t i = a + 1; i < b; ++i) {
+      const glm::vec2 ap = line[i] - line[a];
+      const float t = len2 > 0.0f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+      const float d = glm::length(ap - ab * t);
+      if (d > worst) worst = d, at = i;
+    }
+    if (worst > tolerance) {
+      keep[at] = true;
+      stack.push_back({a, at});
+      stack.push_back({at, b});
+    }
+  }
+  std::vector<glm::vec2> out;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (keep[i]) out.push_back(line[i]);
+  return out;
+}
+
 void RouteGuide::Draw(const Projection& at) {
   if (!path) return;
   const engine::GameObject* truck = vehicle ? vehicle.get() : found_.get();
+  std::vector<glm::vec2> flat = {glm::mix(way_[at.segment], way_[at.segment + 1], at.t)};
+  const float from = along_[at.segment] + at.t * glm::distance(way_[at.segment], way_[at.segment + 1]);
+  for (std::size_t i = at.segment + 1; i < way_.size() && along_[i] - from <= aheadDistance; ++i) flat.push_back(way_[i]);
+  if (flat.size() < 2) flat.push_back(way_.back());
+  // Straights take one strip each and bends a few, so the whole way costs few draws.
+  flat = Simplify(flat, tolerance);
   float y = truck ? truck->transform().position().y : 0.0f;
   std::vector<glm::vec3> points;
-  const auto add = [&](glm::vec2 p) {
+  for (const glm::vec2 p : flat) {
     y = GroundAt(p, y);
     points.emplace_back(p.x, y + lift, p.y);
-  };
-  const glm::vec2 start = glm::mix(way_[at.segment], way_[at.segment + 1], at.t);
-  add(start);
-  const float from = along_[at.segment] + at.t * glm::distance(way_[at.segment], way_[at.segment + 1]);
-  for (std::size_t i = at.segment + 1; i < way_.size() && along_[i] - from <= aheadDistance; ++i) add(way_[i]);
-  if (points.size() < 2) add(way_.back());
+  }
   path->HidePath();
   path->DrawPath(points);
+  strips = static_cast<int>(points.size()) - 1;
+  endGap = target ? glm::distance(flat.back(), Flat(target->transform().position())) : 0.0f;
   drawnFrom_ = at.segment;
   drawn_ = true;
 }
@@ -153,6 +187,9 @@ void RouteGuide::Describe(engine::TypeBuilder<RouteGuide>& t) {
   t.Field("offRoute", &RouteGuide::offRoute);
   t.Field("remaining", &RouteGuide::remaining);
   t.Field("noWay", &RouteGuide::noWay);
+  t.Field("tolerance", &RouteGuide::tolerance).Min(0);
+  t.Field("strips", &RouteGuide::strips);
+  t.Field("endGap", &RouteGuide::endGap);
 }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // The satnav: lays the way from the player's truck to its current target (the pick-up point,
-// then the drop point) along the lanes of the road network, and draws the next stretch of it on
+// then the drop point) along the lanes of the road network, and draws it from the truck on along
 // the road with a NavPathArrow, which the overhead map shows too. When the truck strays from
 // the way by more than a block, the way is laid again from where the truck is.
 #include <vector>
@@ -29,7 +29,8 @@ class RouteGuide : public engine::Component {
   engine::Ref<engine::GameObject> vehicle;  // null: the active object tagged "Player"
   engine::Ref<engine::GameObject> target;   // null: no route shown
   float rerouteDistance = 60.0f;  // m off the way before it is laid again
-  float aheadDistance = 400.0f;   // m of the way drawn ahead of the truck
+  float aheadDistance = 8000.0f;  // m of the way drawn ahead of the truck (more than any job's leg)
+  float tolerance = 0.75f;        // m the drawn band may cut a bend's lane line by
   float spacing = 15.0f;          // m between way points at most (closer in bends)
   float lift = 0.12f;             // m above the ground, clear of the road's own markings
 
@@ -38,6 +39,8 @@ class RouteGuide : public engine::Component {
   float offRoute = 0.0f;   // m from the way, of the vehicle
   float remaining = 0.0f;  // m along the way to the target
   bool noWay = false;      // the last plan found no way on the roads
+  int strips = 0;          // strips drawn
+  float endGap = 0.0f;     // m from the drawn band's end to the target
 
   // Shows the way to `object` (null hides it); laid at once.
   void SetTarget(engine::GameObject* object);
@@ -57,6 +60,9 @@ class RouteGuide : public engine::Component {
     float distance = 0.0f;  // m from p
   };
   static Projection Locate(const std::vector<glm::vec2>& way, glm::vec2 p, std::size_t from);
+  // The polyline with the points dropped that lie within `tolerance` of the line through their
+  // neighbours kept; the ends always stay. Pure, for the tests.
+  static std::vector<glm::vec2> Simplify(const std::vector<glm::vec2>& line, float tolerance);
 
  private:
   engine::GameObject* Vehicle();

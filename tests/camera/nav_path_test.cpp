@@ -193,4 +193,44 @@ TEST(RouteGuide, LocatesTheTruckOnTheSegmentAheadOfWhereItWas) {
   EXPECT_EQ(RouteGuide::Locate({}, {0, 0}, 0).distance, std::numeric_limits<float>::infinity());
 }
 
+TEST(RouteGuide, DrawsStraightsAsOneStripAndKeepsTheBends) {
+  using Line = std::vector<glm::vec2>;
+  struct Case {
+    const char* what;
+    Line line;
+    float tolerance;
+    Line kept;
+  };
+  // A quarter circle of radius 20 sampled every 10 degrees, as the lanes come.
+  Line arc;
+  for (int a = 0; a <= 90; a += 10) {
+    const float r = glm::radians(static_cast<float>(a));
+    arc.push_back({20.0f * std::sin(r), 20.0f - 20.0f * std::cos(r)});
+  }
+  const Case cases[] = {
+      {"a straight of many points", {{0, 0}, {15, 0}, {30, 0.2f}, {45, 0}, {60, 0}}, 0.75f, {{0, 0}, {60, 0}}},
+      {"a corner stays", {{0, 0}, {15, 0}, {30, 0}, {30, 15}, {30, 30}}, 0.75f, {{0, 0}, {30, 0}, {30, 30}}},
+      {"two points", {{0, 0}, {5, 5}}, 0.75f, {{0, 0}, {5, 5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Line out = RouteGuide::Simplify(c.line, c.tolerance);
+    ASSERT_EQ(out.size(), c.kept.size());
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(glm::distance(out[i], c.kept[i]), 0.0f, 1e-4f);
+  }
+  // A bend keeps enough points that no dropped one is farther than the tolerance from the band.
+  const Line bend = RouteGuide::Simplify(arc, 0.75f);
+  EXPECT_GT(bend.size(), 2u);
+  EXPECT_LT(bend.size(), arc.size());
+  for (const glm::vec2 p : arc) {
+    float nearest = 1e9f;
+    for (std::size_t i = 0; i + 1 < bend.size(); ++i) {
+      const glm::vec2 ab = bend[i + 1] - bend[i];
+      const float t = std::clamp(glm::dot(p - bend[i], ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+      nearest = std::min(nearest, glm::distance(bend[i] + ab * t, p));
+    }
+    EXPECT_LE(nearest, 0.75f + 1e-4f);
+  }
+}
+
 }  // namespace

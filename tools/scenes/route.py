@@ -12,5 +12,5 @@ def guide():
     ]}
     return {"name": "Route", "components": [
         {"type": "NavPathArrow", "meshRenderer": "/Route/Strip"},
-        {"type": "RouteGuide", "path": "/Route", "rerouteDistance": 60, "aheadDistance": 400},
+        {"type": "RouteGuide", "path": "/Route", "rerouteDistance": 60},
     ], "children": [strip]}
