@@ -10,21 +10,17 @@
 #include <ctime>
 #include <memory>
 
-#include "engine/audio/audio_subsystem.h"
-#include "engine/app/engine_types.h"
+#include "bench/game_runtime.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/data/content.h"
-#include "engine/input/input.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/physics_subsystem.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/pref_store.h"
 #include "game/game_controller.h"
-#include "game/game_types.h"
 #include "jobs/mission_button.h"
 
 namespace {
@@ -35,20 +31,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 struct Game {
   Game() {
-    static const bool registered = [] {
-      Log::SetEcho(false);
-      RegisterEngineTypes();
-      game::RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
-    runtime.SetPrefs(PrefStore::InMemory());
-    Input::Of(runtime);
-    AddPhysics(runtime);
-    AddAudio(runtime, AudioBackendKind::Silent);
-    auto content = std::make_shared<Content>(HAULWAY_CONTENT_DIR);
-    content->LoadLayers(runtime.layers());
-    runtime.scenes().SetSource(std::make_unique<ContentScenes>(runtime, content, content->LoadBuildOrder()));
+    haulway_bench::SetUpGameRuntime(runtime);
     runtime.scenes().LoadScene("PlayOne");
     for (int i = 0; i < 120; ++i) runtime.Step(kFrame);
   }
