@@ -252,9 +252,21 @@ void PhysicsWorld::Impl::SyncColliders() {
 
 void PhysicsWorld::Impl::Retopology() {
   topologyDirty = false;
+  // Only a collider not attached yet (new, or its body gone) or one under a body added since can
+  // belong elsewhere now: the rest are skipped with a walk up their parents, without the
+  // component look-ups that made this walk cost milliseconds in a built-up world.
+  std::vector<const GameObject*> added;
+  added.swap(addedBodyObjects);
+  const auto underAdded = [&](const Collider& c) {
+    if (added.empty()) return false;
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+      if (std::find(added.begin(), added.end(), o) != added.end()) return true;
+    return false;
+  };
   const std::vector<Collider*> list = colliders;
   for (Collider* c : list) {
     if (!c->state_) continue;
+    if (c->state_->attached && !underAdded(*c)) continue;
     Rigidbody* body = NearestBody(*c, &self);
     if (c->state_->attached && c->state_->body == body) continue;
     Detach(*c);
@@ -742,6 +754,7 @@ void PhysicsWorld::Add(Rigidbody& rb) {
   st->previousRotation = st->currentRotation = st->shownRotation = rb.transform().rotation();
   rb.state_ = std::move(st);
   impl_->bodies.push_back(&rb);
+  impl_->addedBodyObjects.push_back(&rb.gameObject());
   impl_->topologyDirty = true;
   impl_->orderDirty = true;
 }

@@ -189,6 +189,8 @@ struct PhysicsWorld::Impl : Transform::Watcher {
   std::vector<Rigidbody*> bodies;  // parents before children
   std::vector<ConfigurableJoint*> joints;
   bool topologyDirty = false;
+  // Objects whose bodies joined since the last retopology: colliders under them may move onto them.
+  std::vector<const GameObject*> addedBodyObjects;
   bool orderDirty = false;
   int triggers = 0;  // trigger objects in the world: without any, wheels need no volumes
 
