@@ -17,8 +17,10 @@
 
 namespace haulway_bench {
 
-inline void SetUpGameRuntime(engine::Runtime& runtime, std::unique_ptr<engine::Subsystem> beforePhysics = nullptr,
-                             std::unique_ptr<engine::Subsystem> afterPhysics = nullptr) {
+// Returns the content folder the scenes come from.
+inline std::shared_ptr<engine::Content> SetUpGameRuntime(engine::Runtime& runtime,
+                                                         std::unique_ptr<engine::Subsystem> beforePhysics = nullptr,
+                                                         std::unique_ptr<engine::Subsystem> afterPhysics = nullptr) {
   static const bool registered = [] {
     engine::Log::SetEcho(false);
     engine::RegisterEngineTypes();
@@ -35,6 +37,7 @@ inline void SetUpGameRuntime(engine::Runtime& runtime, std::unique_ptr<engine::S
   auto content = std::make_shared<engine::Content>(HAULWAY_CONTENT_DIR);
   content->LoadLayers(runtime.layers());
   runtime.scenes().SetSource(std::make_unique<engine::ContentScenes>(runtime, content, content->LoadBuildOrder()));
+  return content;
 }
 
 }  // namespace haulway_bench

@@ -20,27 +20,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/game_runtime.h"
 #include "bench/offscreen_window.h"
 #include "camera/camera_manager.h"
 #include "camera/route_guide.h"
 #include "engine/app/window.h"
-#include "engine/audio/audio_subsystem.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/core/subsystem.h"
 #include "engine/data/content.h"
-#include "engine/app/engine_types.h"
 #include "engine/data/scene_builder.h"
 #include "engine/prefs/pref_store.h"
-#include "engine/input/input.h"
 #include "engine/math/rotation.h"
-#include "engine/physics/physics_subsystem.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/render_subsystem.h"
 #include "engine/render/texture_library.h"
-#include "game/game_types.h"
 #include "vehicle/traffic_spawner.h"
 #include "vehicle/trailer_hitch.h"
 #include "vehicle/vehicle_controller.h"
@@ -89,19 +85,8 @@ class ClockStop : public Subsystem {
 
 struct Game {
   explicit Game(bool gl) {
-    static const bool registered = [] {
-      Log::SetEcho(false);
-      RegisterEngineTypes();
-      game::RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
-    runtime.SetPrefs(PrefStore::InMemory());
-    Input::Of(runtime);
-    runtime.AddSubsystem(std::make_unique<ClockStart>(physicsClock));
-    AddPhysics(runtime);
-    runtime.AddSubsystem(std::make_unique<ClockStop>(physicsClock));
-    AddAudio(runtime, AudioBackendKind::Silent);
+    content = haulway_bench::SetUpGameRuntime(runtime, std::make_unique<ClockStart>(physicsClock),
+                                              std::make_unique<ClockStop>(physicsClock));
     std::unique_ptr<RenderDevice> device;
     if (gl) {
       if (!SharedWindow()) return;
@@ -112,9 +97,6 @@ struct Game {
     render = &runtime.AddSubsystem(std::make_unique<RenderSubsystem>(runtime, std::move(device)));
     render->SetScreenSize({1280, 720});
     runtime.SetRendering(gl);
-    content = std::make_shared<Content>(HAULWAY_CONTENT_DIR);
-    content->LoadLayers(runtime.layers());
-    runtime.scenes().SetSource(std::make_unique<ContentScenes>(runtime, content, content->LoadBuildOrder()));
     ready = true;
   }
   // The load as the player waits for it: the scene, its first frame, and the first picture.

@@ -13,19 +13,15 @@
 
 #include <stdlib.h>
 
-#include "engine/app/engine_types.h"
-#include "engine/audio/audio_subsystem.h"
+#include "bench/game_runtime.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
 #include "engine/data/content.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics_subsystem.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/render/render_subsystem.h"
 #include "game/game_controller.h"
-#include "game/game_types.h"
 #include "jobs/job_result.h"
 #include "jobs/job_run.h"
 #include "jobs/mission_progress.h"
@@ -45,25 +41,14 @@ struct Game {
   std::shared_ptr<Content> content;
 
   Game() {
-    static const bool registered = [] {
-      Log::SetEcho(false);
-      RegisterEngineTypes();
-      game::RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
+    content = haulway_bench::SetUpGameRuntime(runtime);
+    // A store on disk, as the pay-out writes it in the game.
     std::string pattern = (std::filesystem::temp_directory_path() / "haulway-result-bench-XXXXXX").string();
     if (mkdtemp(pattern.data())) dir = pattern;
     runtime.SetPrefs(PrefStore::Open(dir));
-    Input::Of(runtime);
-    AddPhysics(runtime);
-    AddAudio(runtime, AudioBackendKind::Silent);
     render = &runtime.AddSubsystem(std::make_unique<RenderSubsystem>(runtime, nullptr));
     render->SetScreenSize({1280, 720});
     runtime.SetRendering(false);
-    content = std::make_shared<Content>(HAULWAY_CONTENT_DIR);
-    content->LoadLayers(runtime.layers());
-    runtime.scenes().SetSource(std::make_unique<ContentScenes>(runtime, content, content->LoadBuildOrder()));
     runtime.scenes().LoadScene("PlayOne");
     Frames(60);
   }

@@ -9,6 +9,7 @@
 #include "engine/core/runtime.h"
 #include "engine/data/type_builder.h"
 #include "engine/physics/physics.h"
+#include "engine/render/mesh_renderer.h"
 #include "world/map_builder.h"
 #include "world/traffic_layout.h"
 
@@ -136,9 +137,12 @@ void RouteGuide::Draw(const Projection& at) {
     y = GroundAt(p, y);
     points.emplace_back(p.x, y + lift, p.y);
   }
-  path->HidePath();
+  // The strips in use are placed and shown again; only those beyond the new end are hidden, so a
+  // redraw does not switch every strip off and on.
   path->DrawPath(points);
   strips = static_cast<int>(points.size()) - 1;
+  for (std::size_t i = static_cast<std::size_t>(strips); i < path->lines.size(); ++i)
+    if (path->lines[i]) path->lines[i]->gameObject().SetActive(false);
   endGap = target ? glm::distance(flat.back(), Flat(target->transform().position())) : 0.0f;
   drawnFrom_ = at.segment;
   drawn_ = true;
